@@ -1,0 +1,19 @@
+#pragma once
+// MD5 and standard Base64 (RFC 4648), over OpenSSL's libcrypto. Shared by the client and the
+// stand-in server, so both sides sign and check requests the same way.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Lower-case hexadecimal MD5 digest of the bytes.
+std::string md5Hex(std::string_view bytes);
+
+// Standard alphabet, with padding, no line breaks.
+std::string base64Encode(std::string_view bytes);
+// Nothing when the text is not valid padded Base64.
+std::optional<std::string> base64Decode(std::string_view text);
+
+}  // namespace engine

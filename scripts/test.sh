@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal tree runs all suites, the address+undefined tree
+# the unit and screen suites, the thread-sanitizer tree the threaded suites.
+# Usage: scripts/test.sh [--fast]   (--fast: normal tree only)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+step() { echo; echo "== $* ($(date +%T))"; }
+JOBS=$(nproc)
+WERROR=OFF
+[ "${CI:-}" = "true" ] && WERROR=ON
+
+step "dependencies"
+scripts/install-deps.sh
+
+step "normal build"
+cmake --preset default -DGX_WERROR=$WERROR >/dev/null
+cmake --build --preset default -j "$JOBS"
+step "all tests (normal build)"
+ctest --test-dir build --output-on-failure -j "$JOBS" --no-tests=error --timeout 300
+
+[ "${1:-}" = "--fast" ] && exit 0
+
+step "address+undefined build (tests only)"
+cmake --preset asan -DGX_WERROR=$WERROR >/dev/null
+cmake --build --preset asan -j "$JOBS" --target gx_unit_tests gx_screen_tests
+step "unit and screen tests (address+undefined)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L 'unit|screen' --no-tests=ignore --timeout 300
+
+step "thread-sanitizer build (tests only)"
+cmake --preset tsan -DGX_WERROR=$WERROR >/dev/null
+cmake --build --preset tsan -j "$JOBS" --target gx_threaded_tests
+step "threaded tests (thread sanitizer)"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L threaded --no-tests=ignore --timeout 300
+
+step "all tests passed"
