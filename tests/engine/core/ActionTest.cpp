@@ -177,6 +177,22 @@ TEST_F(Actions, StopByTagStopAllAndTheStageRule) {
     node->stopAllActions();
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 
+    // A skip stops what runs under the playback layer, not the spinner beside it.
+    auto* playback = Node::create();
+    auto* card = Node::create();
+    auto* spinner = Node::create();
+    playback->addChild(card);
+    scene->addChild(playback);
+    scene->addChild(spinner);
+    for (Node* n : {playback, card, spinner}) n->runAction(RepeatForever::create(DelayTime::create(1)));
+    int ticks = 0;
+    card->schedule("t", [&](float) { ++ticks; }, 0);
+    playback->stopAllActionsInSubtree();
+    EXPECT_EQ(playback->numberOfRunningActions() + card->numberOfRunningActions(), 0u);
+    EXPECT_EQ(spinner->numberOfRunningActions(), 1u);
+    director->tick(0.1f);
+    EXPECT_EQ(ticks, 1) << "timers stay";
+
     // An action run on a node off stage waits for the stage.
     RefPtr<Node> later = Node::create();
     later->runAction(MoveTo::create(1, {10, 0}));

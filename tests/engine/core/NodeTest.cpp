@@ -6,6 +6,9 @@
 #include "engine/base/Values.h"
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
+#include "engine/core/SceneDump.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -260,6 +263,35 @@ TEST_F(NodeGraph, DescribesItselfForDumps) {
     EXPECT_EQ(d.size, Size(20, 10));
     EXPECT_EQ(d.z, 3);
     EXPECT_FALSE(d.visible) << "an invisible ancestor hides it";
+}
+
+TEST_F(NodeGraph, DumpsASubtreeAsJsonWithWhatKindsAdd) {
+    struct Caption : Node {
+        const char* kind() const override { return "Caption"; }
+        void describe(NodeDescription& out) const override {
+            Node::describe(out);
+            out.extra.emplace_back("text", "\xe7\xbd\x91\xe7\xbb\x9c \"ok\"");
+        }
+    };
+    auto* root = Node::create();
+    root->setCascadeOpacityEnabled(true);
+    root->setOpacity(0);
+    auto* caption = createAutoreleased<Caption>();
+    caption->setTag(10);
+    caption->setPosition(5, 6);
+    root->addChild(caption, 2);
+
+    auto json = nlohmann::json::parse(dumpSceneGraph(*root));
+    EXPECT_EQ(json["kind"], "Node");
+    ASSERT_EQ(json["children"].size(), 1u);
+    const auto& child = json["children"][0];
+    EXPECT_EQ(child["kind"], "Caption");
+    EXPECT_EQ(child["tag"], 10);
+    EXPECT_EQ(child["position"], nlohmann::json({5.0, 6.0}));
+    EXPECT_EQ(child["z"], 2);
+    EXPECT_EQ(child["opacity"], 0) << "displayed opacity";
+    EXPECT_EQ(child["text"], "\xe7\xbd\x91\xe7\xbb\x9c \"ok\"");
+    EXPECT_TRUE(child["children"].empty());
 }
 
 }  // namespace
