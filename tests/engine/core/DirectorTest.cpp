@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/core/Application.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transition.h"
@@ -206,6 +207,34 @@ TEST_F(Scenes, TheNullRendererCountsWhatAFrameDraws) {
     auto& metrics = static_cast<NullRenderer&>(director->getRenderer()).metrics();
     EXPECT_EQ(metrics.quadsLastFrame, 2u);
     EXPECT_EQ(metrics.lastDesignSize, director->getWinSize());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Lifecycle, LaunchRunsOnceAndBackgroundChangesReachTheDelegateOnce) {
+    struct Game : engine::ApplicationDelegate {
+        std::vector<std::string> calls;
+        bool applicationDidFinishLaunching() override {
+            calls.push_back("launch");
+            return true;
+        }
+        void applicationDidEnterBackground() override { calls.push_back("background"); }
+        void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    } game;
+    auto& app = engine::Application::shared();
+    app.reset();
+    app.setDelegate(&game);
+    app.enterBackground();  // not launched yet: nothing to pause
+    EXPECT_TRUE(app.launch());
+    EXPECT_FALSE(app.launch()) << "a renderer restart does not launch again";
+    app.enterBackground();
+    app.enterBackground();
+    app.enterForeground();
+    app.enterForeground();
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
+    app.reset();
 }
 
 }  // namespace
