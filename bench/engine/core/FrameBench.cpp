@@ -35,6 +35,16 @@ Scene* buildScene() {
     return scene;
 }
 
+// A fresh director running that scene.
+Scene* runBigScene() {
+    Director* director = Director::getInstance();
+    director->reset();
+    Scene* scene = buildScene();
+    director->runWithScene(scene);
+    director->tick(0);
+    return scene;
+}
+
 ActionInterval* easedMoves() {
     return Sequence::create({EaseSineIn::create(MoveBy::create(0.5f, {20, 0})),
                              EaseBounceOut::create(MoveBy::create(0.5f, {0, 20})),
@@ -43,10 +53,7 @@ ActionInterval* easedMoves() {
 
 void BM_FrameWith10000NodesRunningEasedMoves(benchmark::State& state) {
     Director* director = Director::getInstance();
-    director->reset();
-    Scene* scene = buildScene();
-    director->runWithScene(scene);
-    director->tick(0);
+    Scene* scene = runBigScene();
     for (const auto& line : scene->getChildren()) {
         for (const auto& cell : line->getChildren()) {
             cell->runAction(RepeatForever::create(easedMoves()));
@@ -84,10 +91,7 @@ BENCHMARK(BM_VisitOf10000Nodes)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeTickWith10000MovingNodes(benchmark::State& state) {
     Director* director = Director::getInstance();
-    director->reset();
-    Scene* scene = buildScene();
-    director->runWithScene(scene);
-    director->tick(0);
+    Scene* scene = runBigScene();
     for (const auto& line : scene->getChildren()) {
         for (const auto& cell : line->getChildren()) cell->runAction(RepeatForever::create(easedMoves()));
     }

@@ -14,38 +14,8 @@ using enginetest::EngineTest;
 
 namespace {
 
-// A scene that notes when it enters and leaves the stage and when it is cleaned up.
-class JournalScene : public Scene {
-public:
-    static inline std::vector<std::string>* journal = nullptr;
-    static JournalScene* create(std::string name) {
-        auto* scene = createAutoreleased<JournalScene>();
-        scene->setName(std::move(name));
-        return scene;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        journal->push_back("enter " + getName());
-    }
-    void onExit() override {
-        Scene::onExit();
-        journal->push_back("exit " + getName());
-    }
-    void cleanup() override {
-        Scene::cleanup();
-        journal->push_back("cleanup " + getName());
-    }
-};
-
-class Scenes : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        JournalScene::journal = &journal;
-    }
-    std::vector<std::string> takeJournal() { return std::exchange(journal, {}); }
-    std::vector<std::string> journal;
-};
+using JournalScene = enginetest::Journaled<Scene>;
+using Scenes = EngineTest;
 
 using Lines = std::vector<std::string>;
 
@@ -88,12 +58,12 @@ TEST_F(Scenes, AFrameRunsTimersActionsQueuedWorkSwitchThenDrainsThePool) {
     takeJournal();
     auto* next = JournalScene::create("next");
     int target = 0;
-    director->getScheduler().scheduleOnce(&target, "t", [&](float) { journal.push_back("timer"); }, 0);
-    scene->runAction(CallFunc::create([&] { journal.push_back("action"); }));
+    director->getScheduler().scheduleOnce(&target, "t", [&](float) { lines.push_back("timer"); }, 0);
+    scene->runAction(CallFunc::create([&] { lines.push_back("action"); }));
     MainThreadQueue::shared().post([&] {
-        journal.push_back("queued work");
+        lines.push_back("queued work");
         director->replaceScene(next);
-        (new Noisy(&journal))->autorelease();
+        (new Noisy(&lines))->autorelease();
     });
     director->tick(1 / 60.0f);
     EXPECT_EQ(takeJournal(), (Lines{"timer", "action", "queued work", "enter next", "pool drained"}));

@@ -16,36 +16,9 @@ using enginetest::TrackedNode;
 
 namespace {
 
-// Writes what happens to it into a shared journal: stage changes and draws.
-class JournalNode : public Node {
-public:
-    static inline std::vector<std::string>* journal = nullptr;
-    static JournalNode* create(std::string name) {
-        auto* node = createAutoreleased<JournalNode>();
-        node->setName(std::move(name));
-        return node;
-    }
-    void onEnter() override {
-        Node::onEnter();
-        journal->push_back("enter " + getName());
-    }
-    void onExit() override {
-        Node::onExit();
-        journal->push_back("exit " + getName());
-    }
-    void draw(Renderer&, const RenderState& self) override {
-        journal->push_back("draw " + getName() + " " + std::to_string(self.opacity));
-    }
-};
+using JournalNode = enginetest::Journaled<Node>;
 
-class NodeGraph : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        JournalNode::journal = &journal;
-    }
-    std::vector<std::string> journal;
-};
+class NodeGraph : public EngineTest {};
 
 void expectNear(Point actual, Point expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3) << "x";
@@ -141,13 +114,13 @@ TEST_F(NodeGraph, StageChangesReachTheWholeSubtreeInOrder) {
     scene->addChild(top);
     EXPECT_TRUE(grandchild->isRunning());
     // Kinds run their own code after the base, which has entered the subtree by then.
-    EXPECT_EQ(journal, (std::vector<std::string>{"enter grandchild", "enter child", "enter top"}));
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"enter grandchild", "enter child", "enter top"}));
 
-    journal.clear();
+    takeJournal();
     top->removeFromParentAndCleanup(false);
     EXPECT_FALSE(top->isRunning());
     EXPECT_FALSE(grandchild->isRunning());
-    EXPECT_EQ(journal, (std::vector<std::string>{"exit grandchild", "exit child", "exit top"}));
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"exit grandchild", "exit child", "exit top"}));
 }
 
 TEST_F(NodeGraph, RemovalWithoutCleanupKeepsActionsAndTimersPausedUntilReattached) {
@@ -238,8 +211,9 @@ TEST_F(NodeGraph, VisitDrawsNegativeZFirstSkipsHiddenSubtreesAndPassesDisplayedO
     parent->addChild(behind, -1);
 
     NullRenderer renderer;
+    enginetest::journalDraws = true;
     parent->visit(renderer, RenderState{});
-    EXPECT_EQ(journal, (std::vector<std::string>{"draw behind 102", "draw parent 102", "draw front 102"}));
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"draw behind 102", "draw parent 102", "draw front 102"}));
 }
 
 TEST_F(NodeGraph, DescribesItselfForDumps) {
