@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <optional>
 #include <pugixml.hpp>
 
 #include "engine/base/Array.h"
@@ -37,14 +36,14 @@ public:
         if (kind == "dict") return dictionary(node, depth);
         if (kind == "array") return array(node, depth);
         if (kind == "true" || kind == "false") {
-            if (!text(node) || !isBlank(*text_)) return fail("<" + std::string(kind) + "/> holds text");
+            if (!text(node) || !isBlank(text_)) return fail("<" + std::string(kind) + "/> holds text");
             return Bool::create(kind == "true");
         }
         if (!text(node)) return nullptr;
-        if (kind == "string" || kind == "date") return String::create(*text_);
-        if (kind == "integer") return integer(*text_);
-        if (kind == "real") return real(*text_);
-        if (kind == "data") return data(*text_);
+        if (kind == "string" || kind == "date") return String::create(text_);
+        if (kind == "integer") return integer(text_);
+        if (kind == "real") return real(text_);
+        if (kind == "data") return data(text_);
         return fail("unknown element <" + std::string(kind) + ">");
     }
 
@@ -65,7 +64,7 @@ private:
                     return fail("<dict> holds <" + std::string(child.name()) + "> where a <key> belongs");
                 }
                 if (!text(child)) return nullptr;
-                key = *text_;
+                key = text_;
                 haveKey = true;
                 continue;
             }
@@ -123,17 +122,23 @@ private:
         return String::create(compact);
     }
 
-    // Text and CDATA inside a scalar element go to text_; an element inside it is a fault.
+    // The text and CDATA inside a scalar element, in text_; an element inside it is a fault.
+    // Text is nearly always one piece, which is used where it lies.
     bool text(const pugi::xml_node& node) {
-        text_ = std::string();
+        text_ = {};
+        joined_.clear();
+        int pieces = 0;
         for (const pugi::xml_node& child : node.children()) {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-                *text_ += child.value();
+                if (pieces++ == 1) joined_ = text_;
+                text_ = child.value();
+                if (pieces > 1) joined_ += text_;
             } else if (child.type() == pugi::node_element) {
                 fail("<" + std::string(node.name()) + "> holds the element <" + child.name() + ">");
                 return false;
             }
         }
+        if (pieces > 1) text_ = joined_;
         return true;
     }
 
@@ -151,7 +156,8 @@ private:
         return nullptr;
     }
 
-    std::optional<std::string> text_;
+    std::string_view text_;
+    std::string joined_;
     std::string error_;
 };
 

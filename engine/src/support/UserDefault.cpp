@@ -87,17 +87,18 @@ void UserDefault::openMovingBadStoreAside(const std::string& file) {
     const std::string directory = parentDirectory(file);
     if (!directory.empty() && !FileUtils::shared().createDirectory(directory)) {
         reason = "its directory cannot be created";
-    } else if (open(file, reason)) {
+    } else if (int result = open(file, reason); result == SQLITE_OK) {
         return;
-    } else if (pathExists(file)) {
+    } else if (result != SQLITE_BUSY && result != SQLITE_LOCKED && pathExists(file)) {
+        // (A store that another program holds locked is not broken and stays where it is.)
         logAt(LogLevel::Error, "stored settings %s are unreadable (%s)", file.c_str(), reason.c_str());
         std::string movedTo;
-        if (moveAside(file, movedTo)) {
+        if (!moveAside(file, movedTo)) {
+            reason = std::string("it cannot be moved aside: ") + std::strerror(errno);
+        } else {
             logAt(LogLevel::Error, "stored settings: moved the unreadable store to %s and started empty",
                   movedTo.c_str());
-            if (open(file, reason)) return;
-        } else {
-            reason = std::string("it cannot be moved aside: ") + std::strerror(errno);
+            if (open(file, reason) == SQLITE_OK) return;
         }
     }
     logAt(LogLevel::Error, "stored settings cannot be kept in %s (%s); they live in memory until the game ends",
@@ -106,33 +107,34 @@ void UserDefault::openMovingBadStoreAside(const std::string& file) {
     open({}, ignored);
 }
 
-bool UserDefault::open(const std::string& file, std::string& reason) {
-    auto fail = [&](const std::string& why) {
+int UserDefault::open(const std::string& file, std::string& reason) {
+    auto fail = [&](int result, const std::string& why) {
         reason = why;
         close();
-        return false;
+        return result;
     };
     const char* name = file.empty() ? ":memory:" : file.c_str();
     if (sqlite3_open_v2(name, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        return fail(sqlite3_errmsg(db_));
+        return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
     }
+    // Another copy of the game committing at this moment holds the file for milliseconds.
+    sqlite3_busy_timeout(db_, 500);
     const char* setup =
         "PRAGMA synchronous = FULL;"
         "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db_));
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
+    }
 
     // A damaged file may still answer the statements above; the check reads every page.
     sqlite3_stmt* check = nullptr;
-    std::string verdict;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        verdict = text ? text : "";
-    } else {
-        verdict = sqlite3_errmsg(db_);
-    }
+    int result = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (result == SQLITE_OK) result = sqlite3_step(check);
+    std::string verdict = result == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
+                                               : sqlite3_errmsg(db_);
     sqlite3_finalize(check);
-    if (verdict != "ok") return fail(verdict);
+    if (result != SQLITE_ROW) return fail(result, verdict);
+    if (verdict != "ok") return fail(SQLITE_CORRUPT, verdict);
 
     const struct {
         sqlite3_stmt** statement;
@@ -143,10 +145,12 @@ bool UserDefault::open(const std::string& file, std::string& reason) {
         {&delete_, "DELETE FROM settings WHERE key = ?1"},
     };
     for (const auto& [statement, sql] : statements) {
-        if (sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db_));
+        if (sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) != SQLITE_OK) {
+            return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
+        }
     }
     path_ = file;
-    return true;
+    return SQLITE_OK;
 }
 
 void UserDefault::close() {
