@@ -47,8 +47,9 @@ std::string timestamp() {
 // Moves the store and whatever journal it left behind out of the way; false when the store
 // itself could not be moved.
 bool moveAside(const std::string& file, std::string& movedTo) {
-    std::string target = file + ".corrupt-" + timestamp();
-    for (int n = 2; pathExists(target); ++n) target = file + ".corrupt-" + timestamp() + "-" + std::to_string(n);
+    const std::string base = file + ".corrupt-" + timestamp();
+    std::string target = base;
+    for (int n = 2; pathExists(target); ++n) target = base + "-" + std::to_string(n);
     if (std::rename(file.c_str(), target.c_str()) != 0) return false;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         if (pathExists(file + suffix)) std::rename((file + suffix).c_str(), (target + suffix).c_str());
@@ -130,8 +131,8 @@ int UserDefault::open(const std::string& file, std::string& reason) {
     sqlite3_stmt* check = nullptr;
     int result = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
     if (result == SQLITE_OK) result = sqlite3_step(check);
-    std::string verdict = result == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
-                                               : sqlite3_errmsg(db_);
+    const auto* answer = result == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    std::string verdict = answer ? reinterpret_cast<const char*>(answer) : sqlite3_errmsg(db_);
     sqlite3_finalize(check);
     if (result != SQLITE_ROW) return fail(result, verdict);
     if (verdict != "ok") return fail(SQLITE_CORRUPT, verdict);
@@ -174,6 +175,7 @@ void UserDefault::logFailure(const char* what, const std::string& key) const {
 }
 
 bool UserDefault::readValue(const std::string& key, const std::function<void(sqlite3_stmt*)>& read) {
+    if (!db_) return false;  // not even memory could be had
     bindText(select_, 1, key);
     int result = sqlite3_step(select_);
     bool found = result == SQLITE_ROW;
@@ -185,6 +187,7 @@ bool UserDefault::readValue(const std::string& key, const std::function<void(sql
 }
 
 void UserDefault::write(const std::string& key, const std::function<void(sqlite3_stmt*)>& bind) {
+    if (!db_) return;
     // Writes gather in one transaction that flush() commits.
     if (sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
         logFailure("starting a write of", key);
