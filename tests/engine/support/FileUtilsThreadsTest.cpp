@@ -21,6 +21,8 @@ TEST(FileUtilsThreads, LookupsWritesAndSearchPathChangesMayOverlap) {
     dir.write("downloaded/card.png", "downloaded");
     const std::string packaged = dir.path("packaged/card.png"), downloaded = dir.path("downloaded/card.png");
 
+    files.setSearchPaths({dir.path("packaged")});
+
     std::atomic<bool> done{false};
     std::thread unpacker([&] {
         for (int i = 0; i < 200; ++i) {
