@@ -86,7 +86,6 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(transfer.connectTimeout));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(transfer.readTimeout));
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToString);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active->body);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->error);
