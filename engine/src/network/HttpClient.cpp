@@ -1,5 +1,6 @@
 #include "engine/network/HttpClient.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/network/CurlHttpTransport.h"
@@ -59,6 +60,7 @@ void HttpClient::destroyShared() { sharedClient().reset(); }
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
+    GX_ASSERT(std::this_thread::get_id() == mainThread_, "HttpClient::send off the main thread");
     HttpTransfer transfer;
     transfer.id = nextId_++;
     transfer.method = request->getRequestType();

@@ -37,6 +37,15 @@ void writeTone(const fs::path& path, double seconds) {
     for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.125))));
 }
 
+// Writes `frames` MPEG-1 layer III frames of silence (128 kbit/s, 44.1 kHz, 417 bytes each:
+// a header and all-zero side information and data), about 26 ms per frame.
+void writeSilentMp3(const fs::path& path, int frames) {
+    std::ofstream out(path, std::ios::binary);
+    const char header[4] = {'\xFF', '\xFB', '\x90', '\x64'};
+    const std::string rest(417 - 4, '\0');
+    for (int i = 0; i < frames; ++i) out.write(header, 4).write(rest.data(), rest.size());
+}
+
 // Resource names resolve inside a scratch directory holding a tone and a file that is not sound.
 class SdlAudioEngineTest : public ::testing::Test {
 protected:
@@ -44,6 +53,7 @@ protected:
         dir = fs::temp_directory_path() / ("gx-sdl-audio-" + std::to_string(::getpid()));
         fs::create_directories(dir / "sound");
         writeTone(dir / "sound/tone.wav", 0.5);
+        writeSilentMp3(dir / "sound/bgSound.mp3", 40);
         std::ofstream(dir / "sound/broken.mp3") << "this is not a sound";
     }
     ~SdlAudioEngineTest() override { fs::remove_all(dir); }
@@ -62,6 +72,8 @@ TEST_F(SdlAudioEngineTest, PlaysPausesAndReplaysMusicOnTheDevice) {
 
     audio->playBackgroundMusic("sound/tone.wav", true);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->playBackgroundMusic("sound/bgSound.mp3", true);  // replaces the tone
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     audio->pauseBackgroundMusic();
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     audio->resumeBackgroundMusic();
@@ -70,7 +82,7 @@ TEST_F(SdlAudioEngineTest, PlaysPausesAndReplaysMusicOnTheDevice) {
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     audio->resumeBackgroundMusic();  // stopped, not paused: stays silent
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
-    audio->playBackgroundMusic("sound/tone.wav", true);  // kept loaded, plays again
+    audio->playBackgroundMusic("sound/bgSound.mp3", true);  // kept loaded, plays again
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
 
     engine::LogCapture log;
@@ -97,6 +109,7 @@ TEST_F(SdlAudioEngineTest, EffectsPlayStopAndUnloadAndBadFilesAreLoggedOnce) {
     audio->stopAllEffects();
     audio->playEffect("sound/tone.wav", true);
     audio->unloadEffect("sound/tone.wav");  // halts the running copy before freeing
+    EXPECT_NE(audio->playEffect("sound/bgSound.mp3"), 0u) << "MP3 effects decode";
     audio->setEffectsVolume(0.25f);
     EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.25f);
 

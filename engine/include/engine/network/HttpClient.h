@@ -17,10 +17,12 @@
 // thread; no callback runs afterwards, and the requests and targets it held are released.
 //
 // Request bodies are logged with the values of secret fields masked (HttpLogMask.h).
-// The client is used on the main thread only.
+// The client is used on the thread that made it, the main thread (requests and their targets
+// are reference-counted without locks).
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/base/RefPtr.h"
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<HttpTransport> transport_;
     std::shared_ptr<Mailbox> mailbox_;  // queued deliveries hold it weakly: none runs after us
     std::unordered_map<uint64_t, InFlight> inFlight_;
+    std::thread::id mainThread_ = std::this_thread::get_id();
     uint64_t nextId_ = 1;
     double connectTimeout_ = 30;
     double readTimeout_ = 60;

@@ -22,8 +22,6 @@ struct HttpTransfer {
     std::vector<std::string> headers;
     double connectTimeout = 0;  // seconds
     double readTimeout = 0;     // seconds
-
-    bool operator==(const HttpTransfer&) const = default;
 };
 
 struct HttpTransferResult {

@@ -14,7 +14,8 @@
 // URL's standing answer (a fixed reply or a handler of the request), else 404 with an empty
 // body (and a log line naming the URL). An answer without delay is completed when the request
 // is sent, so it is delivered at the next drain; a delayed one when advance() has moved the
-// clock past its delay.
+// clock past its delay. Under the director, advance from a per-frame update: the scheduler
+// runs before the main-thread queue, so a reply that falls due in a frame arrives in it.
 
 #include <deque>
 #include <functional>
