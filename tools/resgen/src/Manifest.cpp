@@ -97,7 +97,7 @@ class EntryReader {
     } else if (entry_->contains("range_key")) {
       const std::string key = text("range_key");
       if (!ranges_.contains(key)) fail("range \"" + key + "\" is not in the ranges table");
-      list = expandRange(ranges_[key], "range \"" + key + "\"");
+      list = expandRange(ranges_[key], "entry " + name_ + ": range \"" + key + "\"");
     } else {
       if (hasPlaceholder(pattern, 'n')) fail("a pattern needs \"values\", \"range\" or \"range_key\"");
       return {std::nullopt};
