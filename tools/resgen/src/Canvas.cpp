@@ -27,17 +27,21 @@ void Canvas::fill(Colour colour) {
 void Canvas::blend(int x, int y, Colour colour, double coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+  if ((coverage >= 1 && colour.a == 255) || (p[3] == 0 && coverage >= 1)) {  // nothing to blend with
+    p[0] = colour.r, p[1] = colour.g, p[2] = colour.b, p[3] = colour.a;
+    return;
+  }
   const double srcA = std::min(1.0, coverage) * colour.a / 255.0;
   const double dstA = p[3] / 255.0;
   const double outA = srcA + dstA * (1 - srcA);
   if (outA <= 0) return;
   auto channel = [&](std::uint8_t src, std::uint8_t dst) {
-    return static_cast<std::uint8_t>(std::lround((src * srcA + dst * dstA * (1 - srcA)) / outA));
+    return static_cast<std::uint8_t>((src * srcA + dst * dstA * (1 - srcA)) / outA + 0.5);
   };
   p[0] = channel(colour.r, p[0]);
   p[1] = channel(colour.g, p[1]);
   p[2] = channel(colour.b, p[2]);
-  p[3] = static_cast<std::uint8_t>(std::lround(outA * 255));
+  p[3] = static_cast<std::uint8_t>(outA * 255 + 0.5);
 }
 
 void Canvas::copyFrom(const Canvas& src, int x, int y) {
@@ -54,8 +58,8 @@ void Canvas::copyFrom(const Canvas& src, int x, int y) {
   }
 }
 
-void Canvas::fillShape(double x0, double y0, double x1, double y1, const std::function<bool(double, double)>& inside,
-                       const std::function<Colour(int y)>& paint) {
+template <typename Inside, typename Paint>
+void Canvas::fillShape(double x0, double y0, double x1, double y1, const Inside& inside, const Paint& paint) {
   const int left = std::max(0, static_cast<int>(std::floor(x0)));
   const int top = std::max(0, static_cast<int>(std::floor(y0)));
   const int right = std::min(width_, static_cast<int>(std::ceil(x1)));

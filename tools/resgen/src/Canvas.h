@@ -2,7 +2,6 @@
 // An RGBA picture in memory with the few drawing operations placeholder art needs. Shapes are
 // anti-aliased by sampling each edge pixel 4 × 4 times; colours blend "over" what is there.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "ResourceItem.h"
@@ -35,9 +34,10 @@ class Canvas {
   void fillPolygon(const std::vector<Point>& points, Colour colour);
 
  private:
-  // Fills the pixels of [x0, x1) × [y0, y1) where inside(px, py) holds for sample points.
-  void fillShape(double x0, double y0, double x1, double y1, const std::function<bool(double, double)>& inside,
-                 const std::function<Colour(int y)>& paint);
+  // Fills the pixels of [x0, x1) × [y0, y1) where inside(px, py) holds for sample points, in the
+  // colour paint(row) gives for the row.
+  template <typename Inside, typename Paint>
+  void fillShape(double x0, double y0, double x1, double y1, const Inside& inside, const Paint& paint);
 
   int width_;
   int height_;
