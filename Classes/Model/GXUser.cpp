@@ -1,6 +1,9 @@
 #include "Model/GXUser.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "engine/support/UserDefault.h"
 
 namespace {
 
@@ -36,6 +39,12 @@ bool GXUser::init() {
 }
 
 GXUser::~GXUser() = default;
+
+void GXUser::loadSoundSwitches() {
+    engine::UserDefault& settings = engine::UserDefault::shared();
+    effectOff = settings.getBoolForKey("effectOff");
+    backGroundMusicOff = settings.getBoolForKey("backGroundMusicOff");
+}
 
 void GXUser::updateApValueSchele(float) {
     if (getActionPointRemain() >= kActionPointSeconds) {

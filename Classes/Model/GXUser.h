@@ -65,6 +65,7 @@ public:
     // return to the foreground, and toggled by the settings screen.
     bool effectOff = false;
     bool backGroundMusicOff = false;
+    void loadSoundSwitches();
 
     // The one-second client clock, scheduled by the main scene: brings back action points and
     // world-boss points between server updates and counts the war timers down.
