@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/support/UserDefault.h"
 
 namespace {
@@ -38,7 +40,8 @@ bool GXUser::init() {
     return true;
 }
 
-GXUser::~GXUser() = default;
+// The main scene schedules the clock on the instance; a purged instance must not be called.
+GXUser::~GXUser() { engine::Director::getInstance()->getScheduler().unscheduleAllForTarget(this); }
 
 void GXUser::loadSoundSwitches() {
     engine::UserDefault& settings = engine::UserDefault::shared();

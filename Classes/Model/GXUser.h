@@ -67,8 +67,9 @@ public:
     bool backGroundMusicOff = false;
     void loadSoundSwitches();
 
-    // The one-second client clock, scheduled by the main scene: brings back action points and
-    // world-boss points between server updates and counts the war timers down.
+    // The one-second client clock, scheduled by the main scene
+    // (scheduler.schedule(&GXUser::updateApValueSchele, user, 1.0f)): brings back action points
+    // and world-boss points between server updates and counts the war timers down.
     void updateApValueSchele(float dt = 1.0f);
 
     // Logout: forgets the sign-in, the line-up and the server's switches. The player's own

@@ -9,6 +9,8 @@
 #include "Model/Team.h"
 #include "ModelTestSupport.h"
 #include "engine/base/Dictionary.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/support/NotificationCenter.h"
 #include "engine/support/UserDefault.h"
 
@@ -170,6 +172,25 @@ TEST_F(UserState, AtTheCeilingTheClockStillCyclesThroughThreeHundredSeconds) {
     u->updateApValueSchele(1.0f);
     EXPECT_EQ(u->getActionPointRemain(), 1);
     EXPECT_EQ(u->getActionPointValue(), 120);
+}
+
+TEST_F(UserState, ClockRunsOnTheSchedulerAndStopsWithTheInstance) {
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    engine::Scheduler& scheduler = director->getScheduler();
+    GXUser* u = user();
+    u->setActionPointValue(10);
+    u->setActionPointRemain(0);
+    scheduler.schedule(&GXUser::updateApValueSchele, u, 1.0f);
+    for (int frame = 0; frame < 2 * 301; ++frame) director->tick(0.5f);
+    EXPECT_EQ(u->getActionPointValue(), 11) << "one point after 300 seconds";
+    EXPECT_EQ(u->getActionPointRemain(), 1);
+
+    const size_t timers = scheduler.timerCount();
+    GXUser::purgeSharedInstance();
+    EXPECT_EQ(scheduler.timerCount(), timers - 1) << "the instance takes its clock with it";
+    director->tick(1.0f);
+    director->reset();
 }
 
 TEST_F(UserState, ResetForgetsTheSignInButKeepsThePlayersFigures) {
