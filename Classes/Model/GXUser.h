@@ -20,6 +20,7 @@ public:
     static constexpr int kActionPointSeconds = 300;
 
     static GXUser* sharedInstance();
+    static GXUser* create() = delete;  // there is one instance: sharedInstance()
     // Drops the instance (tests, process end); the next sharedInstance() builds a new one.
     static void purgeSharedInstance();
 

@@ -36,12 +36,16 @@ public:
     static constexpr size_t kMaxDepth = 512;
 
     JsonValue();  // null
+    JsonValue(std::nullptr_t) : JsonValue() {}
     JsonValue(int value);
     JsonValue(double value);
     JsonValue(bool value);
     JsonValue(const char* text);
     JsonValue(std::string_view text);
     JsonValue(const std::string& text);
+    // Any other pointer would silently become a boolean: write its text or number instead.
+    template <class T>
+    JsonValue(const T*) = delete;
     static JsonValue makeObject();  // {}
     static JsonValue makeArray();   // []
 

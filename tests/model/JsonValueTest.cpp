@@ -133,7 +133,7 @@ TEST(JsonValue, WritesTurnOtherValuesIntoContainers) {
     JsonValue value(3);
     value.set("a", true);
     EXPECT_EQ(value.toCompactString(), R"({"a":true})");
-    value.append(JsonValue());
+    value.append(nullptr);
     EXPECT_EQ(value.toCompactString(), "[null]");
     JsonValue self = JsonValue::parse(R"({"x":1})");
     self.set("again", self);  // a value may be written into itself
