@@ -35,8 +35,8 @@ void GXUser::purgeSharedInstance() {
 
 bool GXUser::init() {
     if (!User::init()) return false;
-    setwbb_ap_max(50);
-    setwbb_ap_return_time(12);
+    setwbb_ap_max(kDefaultWorldBossPointMax);
+    setwbb_ap_return_time(kDefaultWorldBossPointSeconds);
     return true;
 }
 
@@ -79,8 +79,8 @@ void GXUser::reset() {
     setdataVersion(0);
     setStarWarTime(0);
     setpart2TimesMax(0);
-    setwbb_ap_return_time(12);
-    setwbb_ap_max(50);
+    setwbb_ap_return_time(kDefaultWorldBossPointSeconds);
+    setwbb_ap_max(kDefaultWorldBossPointMax);
 
     setsocket_host(nullptr);
     setgxSystem(nullptr);

@@ -18,6 +18,9 @@ public:
     // stored), and the seconds one point takes to come back.
     static constexpr int kActionPointCeiling = 120;
     static constexpr int kActionPointSeconds = 300;
+    // Defaults of the world-boss points until the server sends its own.
+    static constexpr int kDefaultWorldBossPointMax = 50;
+    static constexpr int kDefaultWorldBossPointSeconds = 12;
 
     static GXUser* sharedInstance();
     static GXUser* create() = delete;  // there is one instance: sharedInstance()
