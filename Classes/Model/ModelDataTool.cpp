@@ -142,7 +142,8 @@ engine::Dictionary* dungeonEntriesOf(const JsonValue& list) {
 
 bool hasBroadcast(const engine::Array* messages, const std::string& id) {
     for (const auto& message : *messages) {
-        if (static_cast<const BroadCastInfo*>(message.get())->id == id) return true;
+        auto* known = dynamic_cast<const BroadCastInfo*>(message.get());
+        if (known && known->id == id) return true;
     }
     return false;
 }
