@@ -19,8 +19,9 @@
 //
 // JsonValue has value semantics and is cheap to copy: copies share the parsed tree, which is
 // never changed in place while it is shared (writes copy first). Handlers therefore get
-// values "by copy" without paying for deep copies, and a value may be handed from a network
-// thread to the main thread.
+// values "by copy" without paying for deep copies. Like the records, a value and its copies
+// belong to one thread at a time: a worker may parse one and hand it over through a lock, and
+// keeps no copy of it afterwards.
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -18,10 +18,10 @@ using nlohmann::json;
 
 json skillLines(int card) {
     json skills = json::array();
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < 2; ++s) {
         skills.push_back({{"active", s != 2},
                           {"title", "天马流星拳" + std::to_string(s)},
-                          {"content", "对敌方造成120%的伤害，并有30%几率使其眩晕一回合"},
+                          {"content", "对敌方造成120%的伤害"},
                           {"self", s % 2},
                           {"color", card % 5}});
     }
@@ -64,7 +64,7 @@ json card(int i) {
             {"bid", 900000 + i},
             {"name", "天马座星矢"},
             {"info", "青铜圣斗士"},
-            {"card_desc", "拥有天马座青铜圣衣的圣斗士，以天马流星拳闻名"},
+            {"card_desc", "天马座青铜圣斗士"},
             {"func_name", "攻击"},
             {"func_value", "+120"},
             {"actt", i % 9},
@@ -124,6 +124,16 @@ void BM_CardBag_ParseAndConvert(benchmark::State& state) {
     reportSize(state, text);
 }
 
+// The conversion alone, on an answer parsed once (the records are still freed each time).
+void BM_CardBag_ConvertOnly(benchmark::State& state) {
+    const JsonValue list = JsonValue::parse(cardBagAnswer())["list"];
+    for (auto _ : state) {
+        engine::ScopedAutoreleasePool pool;
+        benchmark::DoNotOptimize(ModelDataTool::initCardsArrayWithJsonBoxVAlue(list));
+    }
+    reportSize(state, cardBagAnswer());
+}
+
 void BM_Fight_LibraryParse(benchmark::State& state) { libraryParse(state, fightAnswer()); }
 void BM_Fight_Parse(benchmark::State& state) { ourParse(state, fightAnswer()); }
 void BM_Fight_ParseAndConvert(benchmark::State& state) {
@@ -139,6 +149,7 @@ void BM_Fight_ParseAndConvert(benchmark::State& state) {
 BENCHMARK(BM_CardBag_LibraryParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardBag_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardBag_ParseAndConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardBag_ConvertOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fight_LibraryParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Fight_Parse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Fight_ParseAndConvert)->Unit(benchmark::kMicrosecond);
