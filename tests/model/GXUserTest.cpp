@@ -16,7 +16,7 @@
 
 namespace {
 
-class UserState : public ModelTest {
+class ModelUserState : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
@@ -36,7 +36,7 @@ protected:
     int broadcastPosts = 0;
 };
 
-TEST_F(UserState, StartsWithItsDefaults) {
+TEST_F(ModelUserState, StartsWithItsDefaults) {
     GXUser* u = user();
     EXPECT_EQ(u, GXUser::sharedInstance());
     EXPECT_EQ(u->getwbb_ap_max(), 50);
@@ -52,7 +52,7 @@ TEST_F(UserState, StartsWithItsDefaults) {
     EXPECT_FALSE(u->backGroundMusicOff);
 }
 
-TEST_F(UserState, AppliesOnlyPresentNonNullKeys) {
+TEST_F(ModelUserState, AppliesOnlyPresentNonNullKeys) {
     apply(R"({"v_money1":500,"v_money2":30,"nickname":"星矢","ap_value":80,"part2_limit":4,
               "socket_host":"127.0.0.1","socket_port":8700,"wbb_ap_max":60,"no_guid":1,"login_key":"k"})");
     apply(R"({"v_money1":null,"v_money2":"45","ap_value":81})");
@@ -74,7 +74,7 @@ TEST_F(UserState, AppliesOnlyPresentNonNullKeys) {
     EXPECT_EQ(u->getActionPointValue(), 81);
 }
 
-TEST_F(UserState, ResetsFightModelAndSetsPresenceFlagsOnEveryUpdate) {
+TEST_F(ModelUserState, ResetsFightModelAndSetsPresenceFlagsOnEveryUpdate) {
     GXUser* u = user();
     u->setabFightModel(3);
     apply(R"({"ap_remain":120,"new_shop":2})");
@@ -91,7 +91,7 @@ TEST_F(UserState, ResetsFightModelAndSetsPresenceFlagsOnEveryUpdate) {
     EXPECT_EQ(u->getNewShop(), 2);
 }
 
-TEST_F(UserState, DungeonEntriesReplaceTheDictionary) {
+TEST_F(ModelUserState, DungeonEntriesReplaceTheDictionary) {
     apply(R"({"part2_times":[{"k":3,"v":2},{"k":12,"v":1},null]})");
     engine::Dictionary* times = user()->getPart2Times();
     ASSERT_NE(times, nullptr);
@@ -105,7 +105,7 @@ TEST_F(UserState, DungeonEntriesReplaceTheDictionary) {
     EXPECT_EQ(user()->getPart2Times()->count(), 1u) << "kept when not sent";
 }
 
-TEST_F(UserState, BroadcastsAreAddedOncePerIdAndAlwaysAnnounced) {
+TEST_F(ModelUserState, BroadcastsAreAddedOncePerIdAndAlwaysAnnounced) {
     apply(R"({"msglist":[{"id":"1","title":"欢迎","color":"#ffffff","freq":3},
                          {"id":"2","title":"活动","color":"#ff0000","freq":0},
                          {"id":"1","title":"again","freq":9}]})");
@@ -144,7 +144,7 @@ const ClockCase kClockCases[] = {
     {"values above the ceiling come down", 300, 130, 12, 70, 0, 0, 1, 120, 1, 50, -1, -1},
 };
 
-TEST_F(UserState, ClockStepBringsBackPointsAndCountsWarTimersDown) {
+TEST_F(ModelUserState, ClockStepBringsBackPointsAndCountsWarTimersDown) {
     for (const ClockCase& c : kClockCases) {
         SCOPED_TRACE(c.what);
         GXUser* u = user();
@@ -164,7 +164,7 @@ TEST_F(UserState, ClockStepBringsBackPointsAndCountsWarTimersDown) {
     }
 }
 
-TEST_F(UserState, AtTheCeilingTheClockStillCyclesThroughThreeHundredSeconds) {
+TEST_F(ModelUserState, AtTheCeilingTheClockStillCyclesThroughThreeHundredSeconds) {
     GXUser* u = user();
     u->setActionPointValue(120);
     for (int second = 0; second < 300; ++second) u->updateApValueSchele(1.0f);
@@ -174,7 +174,7 @@ TEST_F(UserState, AtTheCeilingTheClockStillCyclesThroughThreeHundredSeconds) {
     EXPECT_EQ(u->getActionPointValue(), 120);
 }
 
-TEST_F(UserState, ClockRunsOnTheSchedulerAndStopsWithTheInstance) {
+TEST_F(ModelUserState, ClockRunsOnTheSchedulerAndStopsWithTheInstance) {
     engine::Director* director = engine::Director::getInstance();
     director->reset();
     engine::Scheduler& scheduler = director->getScheduler();
@@ -193,7 +193,7 @@ TEST_F(UserState, ClockRunsOnTheSchedulerAndStopsWithTheInstance) {
     director->reset();
 }
 
-TEST_F(UserState, ResetForgetsTheSignInButKeepsThePlayersFigures) {
+TEST_F(ModelUserState, ResetForgetsTheSignInButKeepsThePlayersFigures) {
     apply(R"({"v_level":12,"v_money1":800,"nickname":"冰河","no_guid":1,"bbs":1,"bbs_url":"u",
               "speed_fight":1,"speed_fight_show":1,"skip_fight":1,"skip_fight_show":1,"speed_fight_msg":"m",
               "skip_fight_msg":"s","sw_info":"圣战","sw_enable":1,"data_version":4,"wbb_ap_value":7,
@@ -248,7 +248,7 @@ TEST_F(UserState, ResetForgetsTheSignInButKeepsThePlayersFigures) {
     EXPECT_EQ(u->getwbb_ap_remain(), 5);
 }
 
-TEST_F(UserState, SoundSwitchesComeFromTheStoredSettings) {
+TEST_F(ModelUserState, SoundSwitchesComeFromTheStoredSettings) {
     const auto file =
         std::filesystem::temp_directory_path() / ("gx_model_sound_" + std::to_string(::getpid()) + ".sqlite");
     engine::UserDefault::resetForTests(file.string());

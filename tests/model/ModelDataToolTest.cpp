@@ -7,14 +7,14 @@
 
 namespace {
 
-using Conversions = ModelTest;
+using ModelConversions = ModelTest;
 
 int intAt(const engine::Dictionary* dictionary, const char* key) {
     auto* integer = dictionary->objectForKey<engine::Integer>(key);
     return integer ? integer->getValue() : -9999;
 }
 
-TEST_F(Conversions, NullInputGivesNoneAndArraysFollowTheArrayRules) {
+TEST_F(ModelConversions, NullInputGivesNoneAndArraysFollowTheArrayRules) {
     EXPECT_EQ(ModelDataTool::initCardWithJsonBoxValue(JsonValue()), nullptr);
     EXPECT_EQ(ModelDataTool::initFightWithJsonBoxValue(JsonValue()), nullptr);
     EXPECT_EQ(ModelDataTool::initEquipArrayWithJsonBoxValue(JsonValue()), nullptr);
@@ -29,7 +29,7 @@ TEST_F(Conversions, NullInputGivesNoneAndArraysFollowTheArrayRules) {
     EXPECT_EQ(static_cast<Equip*>(equips->objectAtIndex(1))->getCId(), 3);
 }
 
-TEST_F(Conversions, UnconditionalKeysReadZeroOrEmptyTextWhenMissingOrMistyped) {
+TEST_F(ModelConversions, UnconditionalKeysReadZeroOrEmptyTextWhenMissingOrMistyped) {
     Card* card = ModelDataTool::initCardWithJsonBoxValue(json(R"({"cid":"12","name":5,"level":3})"));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getCId(), 0) << "an integer sent as a string reads 0";
@@ -42,7 +42,7 @@ TEST_F(Conversions, UnconditionalKeysReadZeroOrEmptyTextWhenMissingOrMistyped) {
     EXPECT_FALSE(card->getFighted());
 }
 
-TEST_F(Conversions, CardAttackAnimationComesFromActt) {
+TEST_F(ModelConversions, CardAttackAnimationComesFromActt) {
     struct Case {
         const char* card;
         int type;
@@ -71,7 +71,7 @@ TEST_F(Conversions, CardAttackAnimationComesFromActt) {
     }
 }
 
-TEST_F(Conversions, CardReadsItsSkillsAndUpgradePrices) {
+TEST_F(ModelConversions, CardReadsItsSkillsAndUpgradePrices) {
     Card* card = ModelDataTool::initCardWithJsonBoxValue(json(R"({
         "bid": 901, "upsort_money_1": 5000, "upsort_title_1": "银币提升品质", "upsort_money_2": 20,
         "unv_crirate": "12", "unv_damrate": "150",
@@ -91,7 +91,7 @@ TEST_F(Conversions, CardReadsItsSkillsAndUpgradePrices) {
     EXPECT_EQ(skill->getColor(), 3);
 }
 
-TEST_F(Conversions, EquipReadsVipFieldsOnlyWhenPresent) {
+TEST_F(ModelConversions, EquipReadsVipFieldsOnlyWhenPresent) {
     Equip* plain = ModelDataTool::initEquipWithJsonBoxValue(json(R"({"vip":null,"type":2,"num":3,"s":4,"t":5})"));
     EXPECT_EQ(plain->getVip(), 0);
     EXPECT_EQ(plain->getvipSale(), nullptr) << "vip_sale is none, not empty, when not sent";
@@ -107,7 +107,7 @@ TEST_F(Conversions, EquipReadsVipFieldsOnlyWhenPresent) {
     EXPECT_EQ(static_cast<int>(vip->getType()), 77) << "an unknown kind is kept as sent";
 }
 
-TEST_F(Conversions, TeamHoldsItsArmourStoneAndBondLines) {
+TEST_F(ModelConversions, TeamHoldsItsArmourStoneAndBondLines) {
     Team* bare = ModelDataTool::initTeamWithJsonBoxValue(json(R"({"bid":7,"equip1":null,"max_lead":40})"));
     EXPECT_EQ(bare->getBid(), 7);
     EXPECT_EQ(bare->getEquip1(), nullptr);
@@ -129,7 +129,7 @@ TEST_F(Conversions, TeamHoldsItsArmourStoneAndBondLines) {
     EXPECT_EQ(bond->repeatCount, 0);
 }
 
-TEST_F(Conversions, AwardTitleFallsBackToText) {
+TEST_F(ModelConversions, AwardTitleFallsBackToText) {
     struct Case {
         const char* award;
         const char* title;
@@ -152,7 +152,7 @@ TEST_F(Conversions, AwardTitleFallsBackToText) {
     EXPECT_EQ(award->getContent(), nullptr);
 }
 
-TEST_F(Conversions, BossNameNeedsBossNameAndOtherKeysOnlyWhenPresent) {
+TEST_F(ModelConversions, BossNameNeedsBossNameAndOtherKeysOnlyWhenPresent) {
     Boss* unnamed = ModelDataTool::initBossWithJsonBoxValue(json(R"({"card_name":"冥王","boss_blood":500})"));
     EXPECT_EQ(unnamed->getbossName(), nullptr);
     EXPECT_EQ(unnamed->getbossBlood(), 500);
@@ -163,7 +163,7 @@ TEST_F(Conversions, BossNameNeedsBossNameAndOtherKeysOnlyWhenPresent) {
     EXPECT_EQ(named->getbossId(), 33);
 }
 
-TEST_F(Conversions, StagesNestAndKeepTheirOwnFields) {
+TEST_F(ModelConversions, StagesNestAndKeepTheirOwnFields) {
     Part* area = ModelDataTool::initPartWithJsonBoxValue(json(R"({"id":1,"name":"圣域","ap":5,
         "sub":[{"id":11,"name":"白羊宫"},null]})"));
     EXPECT_EQ(area->getTheid(), 1);
@@ -192,7 +192,7 @@ TEST_F(Conversions, StagesNestAndKeepTheirOwnFields) {
     EXPECT_EQ(textOf(inner->getInfo()), "内层");
 }
 
-TEST_F(Conversions, FightRecordBuildsStepsAndDictionaries) {
+TEST_F(ModelConversions, FightRecordBuildsStepsAndDictionaries) {
     Fight* fight = ModelDataTool::initFightWithJsonBoxValue(json(R"({
         "a": [{"L": {"bid": 1, "actt": 3}, "R": {"bid": 2}, "V": 1}, {"L": {"bid": 1}, "V": 0}, null],
         "b": {"V": 1, "l_num": 3, "r_num": 2, "add_atk": 15, "extra": 9},
@@ -229,7 +229,7 @@ TEST_F(Conversions, FightRecordBuildsStepsAndDictionaries) {
     EXPECT_EQ(fight->getAward()->getMoney1(), 100);
 }
 
-TEST_F(Conversions, FightWithoutOptionalPartsStillHasItsDictionaries) {
+TEST_F(ModelConversions, FightWithoutOptionalPartsStillHasItsDictionaries) {
     Fight* fight = ModelDataTool::initFightWithJsonBoxValue(json(R"({"info":{"speed_limit":null}})"));
     ASSERT_NE(fight->getStep1Array(), nullptr);
     EXPECT_EQ(fight->getStep1Array()->count(), 0u);
@@ -245,7 +245,7 @@ TEST_F(Conversions, FightWithoutOptionalPartsStillHasItsDictionaries) {
     EXPECT_EQ(textOf(bare->getInfoDic()->objectForKey<engine::String>("R")), "");
 }
 
-TEST_F(Conversions, ArenaInitSkipsAwardNoWhileTheUpdateReadsItAndKeepsTheRest) {
+TEST_F(ModelConversions, ArenaInitSkipsAwardNoWhileTheUpdateReadsItAndKeepsTheRest) {
     Athletics* arena = ModelDataTool::initAthleticsWithJsonBoxValue(json(R"({"my_rank":15,"award_no":3,"notice":"n"})"));
     EXPECT_EQ(arena->getMyRank(), 15);
     EXPECT_EQ(arena->getAwardNo(), 0);
@@ -264,7 +264,7 @@ TEST_F(Conversions, ArenaInitSkipsAwardNoWhileTheUpdateReadsItAndKeepsTheRest) {
     EXPECT_EQ(textOf(own->getNotice2()), "m");
 }
 
-TEST_F(Conversions, SystemReadsThePackageListOnlyWhenPresent) {
+TEST_F(ModelConversions, SystemReadsThePackageListOnlyWhenPresent) {
     GXSystem* system = ModelDataTool::initSystemWithJsonBoxValue(
         json(R"({"data_version":7,"resource_url":"http://h/res","resource_package":["a.zip",null,"b.zip"]})"));
     EXPECT_EQ(system->getdataVersion(), 7);
@@ -275,7 +275,7 @@ TEST_F(Conversions, SystemReadsThePackageListOnlyWhenPresent) {
     EXPECT_EQ(ModelDataTool::initSystemWithJsonBoxValue(json("{}"))->getresourcePackage(), nullptr);
 }
 
-TEST_F(Conversions, ComposeStonesBecomeDictionaries) {
+TEST_F(ModelConversions, ComposeStonesBecomeDictionaries) {
     engine::Array* choices = ModelDataTool::initComposeStoneArrayWithJsonBoxValue(
         json(R"([{"info":"三合一","list":[{"cid":301,"s":2,"t":3}]},{"info":"空"},null])"));
     ASSERT_EQ(choices->count(), 2u);
@@ -288,7 +288,7 @@ TEST_F(Conversions, ComposeStonesBecomeDictionaries) {
     EXPECT_EQ(second->objectForKey("list"), nullptr);
 }
 
-TEST_F(Conversions, ListRecordsMapTheirRenamedKeys) {
+TEST_F(ModelConversions, ListRecordsMapTheirRenamedKeys) {
     auto* user = ModelDataTool::initUserWithJsonBoxValue(
         json(R"({"no":3,"no_sort":1,"uid":77,"nickname":"紫龙","part2_limit":9,"v_money_p4":5,"new_award_total":4})"));
     EXPECT_EQ(user->getNumber(), 3);
@@ -326,7 +326,7 @@ TEST_F(Conversions, ListRecordsMapTheirRenamedKeys) {
     EXPECT_EQ(mission->getTatgetIco(), 8);
 }
 
-TEST_F(Conversions, BattleReportScaleIsReadAsADouble) {
+TEST_F(ModelConversions, BattleReportScaleIsReadAsADouble) {
     auto* records = ModelDataTool::initFithRecordArrayWithJsonBoxValue(
         json(R"([{"title":"重击","color":"#ffcc00","scale":1.5},{"scale":2}])"));
     ASSERT_EQ(records->count(), 2u);

@@ -10,9 +10,9 @@
 
 namespace {
 
-using Records = ModelTest;
+using ModelRecords = ModelTest;
 
-TEST_F(Records, ObjectSettersRetainTheNewReleaseTheOldAndIgnoreTheSame) {
+TEST_F(ModelRecords, ObjectSettersRetainTheNewReleaseTheOldAndIgnoreTheSame) {
     engine::RefPtr<engine::String> first = engine::String::create("a");
     engine::RefPtr<engine::String> second = engine::String::create("b");
     engine::RefPtr<Card> card = Card::create();
@@ -30,7 +30,7 @@ TEST_F(Records, ObjectSettersRetainTheNewReleaseTheOldAndIgnoreTheSame) {
     EXPECT_EQ(second->getReferenceCount(), 1u);
 }
 
-TEST_F(Records, NewRecordsHoldZerosAndNone) {
+TEST_F(ModelRecords, NewRecordsHoldZerosAndNone) {
     Team* team = Team::create();
     EXPECT_EQ(team->getAtkMax(), 0);
     EXPECT_EQ(team->getName(), nullptr);
@@ -42,7 +42,7 @@ TEST_F(Records, NewRecordsHoldZerosAndNone) {
     EXPECT_TRUE(equip->getSelected());
 }
 
-// Records what the attack animation asks of the engine's caches and armature manager.
+// ModelRecords what the attack animation asks of the engine's caches and armature manager.
 class RecordingEngine : public AttackImageCaches, public AttackArmatureManager {
 public:
     void removeSpriteFramesFromFile(const std::string& plist) override { calls.push_back("frames " + plist); }
@@ -59,7 +59,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class AttackAnimations : public ModelTest {
+class ModelAttackAnimations : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
@@ -74,7 +74,7 @@ protected:
     RecordingEngine engine;
 };
 
-TEST_F(AttackAnimations, AnswerPerTypeWithSheetsScaleAndAnchor) {
+TEST_F(ModelAttackAnimations, AnswerPerTypeWithSheetsScaleAndAnchor) {
     const int sheets[] = {4, 3, 3, 1, 2, 7, 2, 2, 1, 1};
     for (int type = -1; type < 10; ++type) {
         SCOPED_TRACE(type);
@@ -88,7 +88,7 @@ TEST_F(AttackAnimations, AnswerPerTypeWithSheetsScaleAndAnchor) {
     }
 }
 
-TEST_F(AttackAnimations, LoadCreateAndTheLastReleaseFreeItsFiles) {
+TEST_F(ModelAttackAnimations, LoadCreateAndTheLastReleaseFreeItsFiles) {
     engine::LogCapture log;
     {
         engine::RefPtr<AttackAnimation> animation = AttackAnimation::createWith(4, "attack04");
@@ -113,7 +113,7 @@ TEST_F(AttackAnimations, LoadCreateAndTheLastReleaseFreeItsFiles) {
     EXPECT_TRUE(log.contains("getArmature:attack04"));
 }
 
-TEST_F(AttackAnimations, WithoutAnEngineTheyOnlyLog) {
+TEST_F(ModelAttackAnimations, WithoutAnEngineTheyOnlyLog) {
     installAttackImageCaches(nullptr);
     installAttackArmatureManager(nullptr);
     engine::RefPtr<AttackAnimation> animation = AttackAnimation::createWith(0, "attack00");
