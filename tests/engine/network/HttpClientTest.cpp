@@ -237,6 +237,7 @@ TEST_F(HttpClientTest, SecretsInRequestBodiesAreMaskedInTheLog) {
 TEST_F(HttpClientTest, TheSharedInProcessServerAnswersOnTheDirectorsClock) {
     auto* director = engine::Director::getInstance();
     director->reset();
+    HttpClient::resetShared(std::make_unique<InProcessHttpTransport>()).setReadTimeout(15);  // set at launch
     auto& shared = InProcessHttpTransport::installShared();
     shared.answer(kSync, HttpReply::ok("now"));
     shared.answer(kFight, HttpReply::ok("later").after(1));
@@ -254,6 +255,7 @@ TEST_F(HttpClientTest, TheSharedInProcessServerAnswersOnTheDirectorsClock) {
     EXPECT_EQ(bodies.size(), 1u);
     director->runFor(0.1);
     EXPECT_EQ(bodies, (std::vector<std::string>{"now", "later"}));
+    EXPECT_EQ(shared.sent()[0].readTimeout, 15) << "time limits survive a change of transport";
     HttpClient::destroyShared();
     director->reset();
 }
