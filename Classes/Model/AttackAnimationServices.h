@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/base/Ref.h"
+#include "engine/core/Node.h"
 
 class AttackImageCaches {
 public:
@@ -19,8 +19,8 @@ class AttackArmatureManager {
 public:
     virtual ~AttackArmatureManager() = default;
     virtual void addArmatureFileInfo(const std::string& exportJsonPath) = 0;
-    // A new skeletal animation node (autoreleased) playing the named animation, or nullptr.
-    virtual engine::Ref* createArmature(const std::string& name) = 0;
+    // A new skeletal animation node (autoreleased) of the named animation, or nullptr.
+    virtual engine::Node* createArmature(const std::string& name) = 0;
     virtual void removeTextureData(const std::string& name) = 0;
     virtual void removeAnimationData(const std::string& name) = 0;
     virtual void purge() = 0;
