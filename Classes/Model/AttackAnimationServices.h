@@ -2,7 +2,7 @@
 // What an attack animation needs from the engine: the sprite-frame and texture caches that
 // hold its image sheets, and the skeletal animation data manager that holds its description.
 // Start-up installs adapters over the engine's own; until then (and in tests that run without
-// an engine) the animations log what they would do and change nothing.
+// an engine) loading, creating and freeing an animation only writes its usual log lines.
 
 #include <string>
 
