@@ -125,6 +125,7 @@ void EventSocketServer::run()
         connections_ = std::move(alive);
         if (fds[0].revents & POLLIN) acceptAll();
         deliverPending();
+        closeFinished();
     }
 }
 
@@ -198,6 +199,16 @@ void EventSocketServer::deliverPending()
     // Write at once; what does not fit waits for POLLOUT.
     for (auto& connection : connections_)
         if (!connection.out.empty()) connection.closeWhenWritten = !writeTo(connection) || connection.closeWhenWritten;
+}
+
+void EventSocketServer::closeFinished()
+{
+    std::erase_if(connections_, [this](const Connection& connection) {
+        if (!connection.closeWhenWritten || !connection.out.empty()) return false;
+        if (connection.uid) --loggedIn_;
+        close(connection.fd);
+        return true;
+    });
 }
 
 void EventSocketServer::queue(Connection& connection, std::string frame) { connection.out += frame; }

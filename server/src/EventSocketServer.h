@@ -43,6 +43,7 @@ private:
     bool readFrom(Connection& connection);  // false: closed
     void handleFrame(Connection& connection, const std::string& body);
     void deliverPending();
+    void closeFinished();  // connections whose last bytes went out
     void queue(Connection& connection, std::string frame);
     bool writeTo(Connection& connection);  // false: closed
     void wake();

@@ -87,8 +87,12 @@ bool GxServer::open(std::string& error)
         return false;
     }
 
-    const std::string gameHost = options_.publicHost + ":" + std::to_string(httpPort_);
-    game_ = std::make_unique<GameServer>(*world_, *sessions_, SocketEndpoint{options_.publicHost, events_->port()});
+    // What clients are told to connect to: a wildcard listen address is reached over loopback.
+    const std::string publicHost = !options_.publicHost.empty() ? options_.publicHost
+                                   : options_.host == "0.0.0.0"  ? "127.0.0.1"
+                                                                 : options_.host;
+    const std::string gameHost = publicHost + ":" + std::to_string(httpPort_);
+    game_ = std::make_unique<GameServer>(*world_, *sessions_, SocketEndpoint{publicHost, events_->port()});
     EntrySettings entry;
     entry.salt = options_.signSalt;
     entry.ok = options_.entryOk;

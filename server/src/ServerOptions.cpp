@@ -111,7 +111,5 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args,
         if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
         if (!setter->second(args[++i])) return {std::nullopt, "bad value for " + arg + ": " + args[i]};
     }
-    if (options.publicHost.empty())
-        options.publicHost = options.host == "0.0.0.0" ? "127.0.0.1" : options.host;
     return {options, {}};
 }

@@ -20,7 +20,7 @@ struct ServerOptions {
     std::string rangesPath;           // picture-number ranges shared with the content generator
     int affiche = 0;                  // notice page id of the "init" answer, 0 = none
     std::vector<std::string> packages{"gx_patch_1.zip"};  // resource packages listed by "init"
-    std::string publicHost;           // host written into the server list; default: --host
+    std::string publicHost;           // host written into the server list; empty: --host
     int entryOk = 1;                  // "ok" of the "init" answer: 1, 2, -1002, -1003 or 0
     std::string entryMessage;         // "msg" of the "init" answer
     int sessionSeconds = 24 * 3600;   // a token expires after this much idle time
