@@ -55,6 +55,7 @@ private:
         Handler handler;
     };
     void addCoreEndpoints();
+    nlohmann::json answer(const Endpoint& endpoint, const Form& form);
 
     World& world_;
     Sessions& sessions_;

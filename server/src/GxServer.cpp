@@ -80,6 +80,9 @@ bool GxServer::open(std::string& error)
     if (!events_->start(options_.host, options_.socketPort, error)) return false;
 
     http_ = std::make_unique<httplib::Server>();
+    // Set before binding: accepted connections inherit it. Headers and body go out in two
+    // writes, and keep-alive clients would otherwise wait for a delayed ACK on every answer.
+    http_->set_tcp_nodelay(true);
     httpPort_ = options_.httpPort == 0 ? http_->bind_to_any_port(options_.host)
                                        : (http_->bind_to_port(options_.host, options_.httpPort) ? options_.httpPort : -1);
     if (httpPort_ <= 0) {
