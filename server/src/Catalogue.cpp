@@ -1,7 +1,6 @@
 #include "Catalogue.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
