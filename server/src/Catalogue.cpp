@@ -20,6 +20,10 @@ constexpr int kStoneLevels = 3;
 
 std::string text(int value) { return std::to_string(value); }
 
+// Stage ids: story stages are area * 100 + stage (101, 102, ...); the other kinds sit above.
+constexpr int kFirstDungeonId = 801;
+constexpr int kEventId = 901;
+
 // Picks the n-th number of a range, wrapping around so that any range size works.
 int nth(const NumberRange& range, int n) { return range.min + n % range.count(); }
 
@@ -168,16 +172,16 @@ Catalogue::Built Catalogue::build(const ContentRanges& ranges)
     // Dungeons: the first is the tutorial's and gives the big bear's armour.
     for (int d = 0; d < 3; ++d) {
         const CardType& face = *c.find(kHero, 13 + d);
-        Dungeon dungeon{makeStage(201 + d, "（精英）" + face.name, face,
+        Dungeon dungeon{makeStage(kFirstDungeonId + d, "（精英）" + face.name, face,
                                   {{13 + d, 3 + 4 * d}, {14 + d, 3 + 4 * d}}, 5, 600, 100)};
         dungeon.stage.awardKind = kArmour;
         dungeon.stage.awardCid = armourIcos.min + d;
         c.dungeons_.push_back(std::move(dungeon));
     }
 
-    Event event{301, "星辰试炼", "每日 00:00-24:00", "每日可挑战3次", c.find(kHero, 16)->cid, 3, {}};
+    Event event{kEventId, "星辰试炼", "每日 00:00-24:00", "每日可挑战3次", c.find(kHero, 16)->cid, 3, {}};
     for (int s = 0; s < 3; ++s)
-        event.stages.push_back(makeStage(3011 + s, "试炼 " + text(s + 1), *c.find(kHero, 16 + s),
+        event.stages.push_back(makeStage(kEventId * 10 + 1 + s, "试炼 " + text(s + 1), *c.find(kHero, 16 + s),
                                          {{16 + s, 5 + 5 * s}}, 4, 800, 120));
     c.events_.push_back(std::move(event));
 

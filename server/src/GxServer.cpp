@@ -61,7 +61,7 @@ bool GxServer::open(std::string& error)
         return false;
     }
     catalogue_ = std::move(built.catalogue);
-    world_ = std::make_unique<World>(*catalogue_, clock_, (*ranges_)["vip"].max);
+    world_ = std::make_unique<World>(*catalogue_, clock_, (*ranges_)["vip"].max, options_.seed);
     if (!options_.statePath.empty()) {
         auto opened = StateStore::open(options_.statePath);
         if (!opened.store || !world_->attachStore(std::move(opened.store), error)) {

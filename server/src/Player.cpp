@@ -55,7 +55,9 @@ void to_json(nlohmann::json& json, const Player& p)
             {"openPositions", p.openPositions},                 {"part1", p.part1},
             {"part1Sub", p.part1Sub}, {"part2", p.part2},       {"part2Limit", p.part2Limit},
             {"part2Times", p.part2Times},                       {"part2Day", p.part2Day},
-            {"noGuide", p.noGuide},   {"skipFight", p.skipFight}, {"cards", p.cards},
+            {"noGuide", p.noGuide},   {"skipFight", p.skipFight}, {"fights", p.fights},
+            {"clearedStages", p.clearedStages},
+            {"cards", p.cards},
             {"lineup", p.lineup},     {"receipts", p.receipts}};
 }
 
@@ -90,6 +92,8 @@ void from_json(const nlohmann::json& json, Player& p)
     read("part2Day", p.part2Day);
     read("noGuide", p.noGuide);
     read("skipFight", p.skipFight);
+    read("fights", p.fights);
+    read("clearedStages", p.clearedStages);
     read("cards", p.cards);
     read("lineup", p.lineup);
     read("receipts", p.receipts);

@@ -71,6 +71,8 @@ struct Player {
     std::int64_t part2Day = 0;      // day the tries belong to
     int noGuide = 0;
     int skipFight = 3;
+    std::vector<int> clearedStages;  // stages won at least once
+    int fights = 0;  // fights fought so far; with the world's seed it seeds the next one
     std::vector<OwnedCard> cards;
     std::array<LineupSlot, kLineupSize> lineup{};
     std::vector<std::string> receipts;  // store orders already credited

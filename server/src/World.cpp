@@ -28,8 +28,8 @@ constexpr std::string_view kReceiptPrefix = "gxstore:";
 
 }  // namespace
 
-World::World(const Catalogue& catalogue, const Clock& clock, int maxVip)
-    : catalogue_(catalogue), clock_(clock), maxVip_(maxVip)
+World::World(const Catalogue& catalogue, const Clock& clock, int maxVip, std::uint64_t fightSeed)
+    : catalogue_(catalogue), clock_(clock), maxVip_(maxVip), fightSeed_(fightSeed)
 {
     payPacks_ = {{"gx.crystal.60", 6, 60, "60晶石"},
                  {"gx.crystal.300", 30, 300, "300晶石，多送30"},
@@ -201,6 +201,41 @@ World::Power World::lineupPower(const Player& player) const
 int World::iExpPercent(const Player& player) const
 {
     return std::clamp(player.exp * 100 / expToNextLevel(player.level), 0, 100);
+}
+
+nlohmann::json World::gainExperience(Player& player, int exp)
+{
+    const Player before = player;
+    player.exp += std::max(0, exp);
+    while (player.level < kMaxPlayerLevel && player.exp >= expToNextLevel(player.level)) {
+        player.exp -= expToNextLevel(player.level);
+        ++player.level;
+    }
+    if (player.level >= kMaxPlayerLevel) player.exp = std::min(player.exp, expToNextLevel(player.level) - 1);
+    if (player.level == before.level) return nullptr;
+    const int gained = player.level - before.level;
+    // A line-up position opens every fifth level (position p at level 5 p), at least three.
+    player.openPositions = std::clamp(player.level / 5 + 1, 3, Player::kLineupSize);
+    player.maxBag = before.maxBag + 5 * gained;
+    const int addedPoints = 10 * gained;
+    player.ap.settle(now());
+    player.ap.value = std::min(ActionPoints::kCeiling, player.ap.value + addedPoints);
+    if (player.ap.value >= ActionPoints::kCeiling) player.ap.since = now();
+    return {{"old_level", before.level},       {"new_level", player.level},
+            {"old_lead", maxLead(before)},     {"new_lead", maxLead(player)},
+            {"old_bag", before.maxBag},        {"new_bag", player.maxBag},
+            {"old_friend", 10 + before.level}, {"new_friend", 10 + player.level},
+            {"add_actionpoint", addedPoints}};
+}
+
+std::uint64_t World::nextFightSeed(Player& player)
+{
+    // SplitMix64 of (seed, player, fight number): independent, reproducible streams.
+    std::uint64_t z = fightSeed_ ^ (static_cast<std::uint64_t>(player.uid) << 32) ^ static_cast<std::uint64_t>(player.fights++);
+    z += 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
 }
 
 int World::vipFor(int paidYuan) const

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Catalogue.h"
 #include "Clock.h"
 #include "Player.h"
@@ -33,7 +35,7 @@ struct Broadcast {
 
 class World {
 public:
-    World(const Catalogue& catalogue, const Clock& clock, int maxVip);
+    World(const Catalogue& catalogue, const Clock& clock, int maxVip, std::uint64_t fightSeed = 1);
 
     // Loads the stored world and keeps it up to date from now on; false with an error when the
     // file cannot be used.
@@ -79,6 +81,13 @@ public:
 
     static int expToNextLevel(int level) { return 100 * level; }
     int iExpPercent(const Player& player) const;
+    static constexpr int kMaxPlayerLevel = 60;
+
+    // Adds experience and applies the level-ups it brings (more line-up positions, a bigger bag,
+    // action points). The "levelup" record when the level changed, else null.
+    nlohmann::json gainExperience(Player& player, int exp);
+    // The seed of the player's next fight; every call moves on to the next one.
+    std::uint64_t nextFightSeed(Player& player);
 
     const std::vector<PayPack>& payPacks() const { return payPacks_; }
     int vipFor(int paidYuan) const;
@@ -105,6 +114,7 @@ private:
     int nextUid_ = 1001;
     int nextBid_ = 1;
     int maxVip_;
+    std::uint64_t fightSeed_;
     std::vector<PayPack> payPacks_;
     std::vector<int> vipSteps_;  // yuan paid in total for VIP 1, 2, ...
     std::vector<Broadcast> broadcasts_;
