@@ -44,6 +44,8 @@ nlohmann::json GameServer::answer(const Endpoint& endpoint, const Form& form)
         if (!answer.body.contains("userdata")) answer.body["userdata"] = views::userdata(world_, *shown, {}, socket_);
         answer.body["team"] = views::team(world_, *shown);
         answer.body["system"] = {{"data_version", world_.catalogue().dataVersion()}};
+        if (!answer.levelup.is_null()) answer.body["levelup"] = std::move(answer.levelup);
+        if (!answer.awardCards.empty()) answer.body["award_card"] = std::move(answer.awardCards);
     }
     if (!answer.body.contains("ok")) answer.body["ok"] = 1;
     return std::move(answer.body);

@@ -1,7 +1,8 @@
 #pragma once
 // The game server: one small handler per path, behind one request cycle that parses the form,
 // checks the session token, runs the handler under the world's lock, adds the common envelope
-// ("userdata", "team", "system"."data_version"), saves what changed and writes the JSON text.
+// ("userdata", "team", "system"."data_version", and "levelup"/"award_card" when the request
+// brought them), saves what changed and writes the JSON text.
 // Nothing here knows HTTP, so tests can drive it in-process.
 
 #include <functional>
@@ -29,6 +30,10 @@ struct GameAnswer {
     nlohmann::json body = nlohmann::json::object();
     Player* changed = nullptr;    // saved to the state file before the answer goes out
     Player* envelopeFor = nullptr;  // whose figures the envelope carries (default: the session's)
+    // Sent only in the answer that caused them: the client keeps what it gets and shows it
+    // after some later screen otherwise.
+    nlohmann::json levelup = nullptr;                     // null: the level did not change
+    nlohmann::json awardCards = nlohmann::json::array();  // cards won by this request
 };
 
 class GameServer {

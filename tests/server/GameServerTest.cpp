@@ -150,3 +150,27 @@ TEST(GameServer, LogoutEndsTheSessionAndBadBodiesGetClearAnswers)
     EXPECT_EQ(malformed["msg"], "请求格式错误");
     EXPECT_FALSE(game.server.handle("no/such/path", "&token=").has_value());
 }
+
+TEST(GameServer, LevelUpsAndAwardCardsGoOnlyIntoTheAnswerThatBroughtThem)
+{
+    test::Game game;
+    const std::string token = game.signUp();
+    game.server.add("test/win", GameServer::Access::Session, GameServer::Envelope::Full, [](GameRequest& request) {
+        GameAnswer answer;
+        answer.levelup = request.world.gainExperience(*request.player, 1000);
+        const OwnedCard& won = request.world.giveCard(*request.player, kArmour, request.world.catalogue().bigBearArmour());
+        answer.awardCards.push_back(views::equip(request.world, won));
+        answer.changed = request.player;
+        return answer;
+    });
+    auto won = game.post("test/win", test::emptyBody(token));
+    EXPECT_EQ(won["levelup"]["old_level"], 1);
+    EXPECT_GT(won["levelup"]["new_level"].get<int>(), 1);
+    ASSERT_EQ(won["award_card"].size(), 1u);
+    EXPECT_EQ(won["award_card"][0]["name"], "大熊座圣衣");
+    EXPECT_EQ(won["userdata"]["v_level"], won["levelup"]["new_level"]);
+
+    auto later = game.post("main/sync", "ver=1.5.0&pfid=&token=" + token);
+    EXPECT_FALSE(later.contains("levelup"));
+    EXPECT_FALSE(later.contains("award_card"));
+}
