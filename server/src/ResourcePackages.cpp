@@ -13,7 +13,7 @@
 
 ResourcePackages::ResourcePackages()
 {
-    const std::string patch = zip({{"welcome/", {}}, {kPatchedPicture, solidPng(64, 64, 0x3366cc)}});
+    const std::string patch = zip({{"welcome/", {}}, {kPatchedPicture, solidPng(40, 40, 0x3366cc)}});
     packages_[kPatchName] = patch;
     broken_[kNotZipName] = "this is not a zip archive\n";
     broken_[kTruncatedName] = patch.substr(0, patch.size() / 2);

@@ -28,8 +28,13 @@ TEST(ActionPoints, RegenerateOnePointPer300SecondsUpToTheCeiling)
 
 TEST(Catalogue, EveryCardStaysInsideTheContentRangesWithCidEqualToIco)
 {
-    const auto ranges = test::testRanges();
-    const auto catalogue = *Catalogue::build(ranges).catalogue;
+    // The generator's own file, not only the test ranges: the two must keep fitting.
+    auto loaded = ContentRanges::load(GX_CONTENT_RANGES_FILE);
+    ASSERT_TRUE(loaded.ranges) << loaded.error;
+    const ContentRanges& ranges = *loaded.ranges;
+    auto built = Catalogue::build(ranges);
+    ASSERT_TRUE(built.catalogue) << built.error;
+    const Catalogue& catalogue = *built.catalogue;
     const std::map<int, const char*> icoKey = {{kHero, "hero_ico"}, {kArmour, "armour_ico"}, {kStone, "stone_ico"}};
     for (const auto& card : catalogue.cards()) {
         EXPECT_TRUE(ranges[icoKey.at(card.type)].contains(card.cid)) << card.name;
