@@ -22,7 +22,8 @@ struct EventSocketServer::Connection {
     int uid = 0;  // 0 until the login was accepted
     frames::Decoder decoder;
     std::string out;
-    bool closeWhenWritten = false;
+    bool closeWhenWritten = false;  // closes once out has gone (a cut frame)
+    bool broken = false;            // the peer left or the connection failed
 };
 
 namespace {
@@ -106,26 +107,14 @@ void EventSocketServer::run()
             uint64_t count;
             [[maybe_unused]] auto got = read(wakeFd_, &count, sizeof count);
         }
-        // Connections are served in the order they were polled; new ones join the next round.
-        std::vector<Connection> alive;
-        for (std::size_t i = 0; i < connections_.size(); ++i) {
+        for (std::size_t i = 0; i < fds.size() - 2; ++i) {
             Connection& connection = connections_[i];
-            const short events = fds[i + 2].revents;
-            bool open = true;
-            if (events & (POLLIN | POLLHUP | POLLERR)) open = readFrom(connection);
-            if (open && !connection.out.empty()) open = writeTo(connection);
-            if (open && connection.closeWhenWritten && connection.out.empty()) open = false;
-            if (open) {
-                alive.push_back(std::move(connection));
-            } else {
-                if (connection.uid) --loggedIn_;
-                close(connection.fd);
-            }
+            if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) connection.broken = !readFrom(connection);
+            if (!connection.broken && !connection.out.empty()) connection.broken = !writeTo(connection);
         }
-        connections_ = std::move(alive);
         if (fds[0].revents & POLLIN) acceptAll();
         deliverPending();
-        closeFinished();
+        dropClosed();
     }
 }
 
@@ -167,8 +156,6 @@ void EventSocketServer::handleFrame(Connection& connection, const std::string& b
         const int uid = isObject && message.value("uid", nlohmann::json()).is_number_integer() ? message["uid"].get<int>() : 0;
         const std::string key = isObject && message.value("key", nlohmann::json()).is_string() ? message["key"].get<std::string>() : "";
         const bool accepted = uid > 0 && keyCheck_(uid, key);
-        if (accepted && connection.uid == 0) ++loggedIn_;
-        if (!accepted && connection.uid != 0) --loggedIn_;
         connection.uid = accepted ? uid : 0;
         engine::log("socket: login of player %d %s", uid, accepted ? "accepted" : "refused");
         queue(connection, reply({{"cmd", "login"}, {"result", accepted ? 1 : 0}}));
@@ -187,7 +174,7 @@ void EventSocketServer::deliverPending()
     for (auto& message : pending) {
         for (auto& connection : connections_) {
             if (connection.uid == 0 || (message.uid != 0 && connection.uid != message.uid)) continue;
-            if (connection.closeWhenWritten) continue;
+            if (connection.closeWhenWritten || connection.broken) continue;
             if (cutNext_.exchange(false)) {
                 queue(connection, message.frame.substr(0, 2 + (message.frame.size() - 2) / 2));
                 connection.closeWhenWritten = true;
@@ -198,14 +185,13 @@ void EventSocketServer::deliverPending()
     }
     // Write at once; what does not fit waits for POLLOUT.
     for (auto& connection : connections_)
-        if (!connection.out.empty()) connection.closeWhenWritten = !writeTo(connection) || connection.closeWhenWritten;
+        if (!connection.broken && !connection.out.empty()) connection.broken = !writeTo(connection);
 }
 
-void EventSocketServer::closeFinished()
+void EventSocketServer::dropClosed()
 {
     std::erase_if(connections_, [this](const Connection& connection) {
-        if (!connection.closeWhenWritten || !connection.out.empty()) return false;
-        if (connection.uid) --loggedIn_;
+        if (!connection.broken && !(connection.closeWhenWritten && connection.out.empty())) return false;
         close(connection.fd);
         return true;
     });
@@ -220,5 +206,5 @@ bool EventSocketServer::writeTo(Connection& connection)
         if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         connection.out.erase(0, static_cast<std::size_t>(sent));
     }
-    return !connection.closeWhenWritten;
+    return true;
 }

@@ -30,7 +30,6 @@ public:
     bool push(int uid, const std::string& body);
     // Fault injection: the next pushed frame stops in the middle and its connection closes.
     void cutNextFrame() { cutNext_ = true; }
-    int loggedInConnections() const { return loggedIn_.load(); }
 
 private:
     struct Connection;
@@ -43,9 +42,9 @@ private:
     bool readFrom(Connection& connection);  // false: closed
     void handleFrame(Connection& connection, const std::string& body);
     void deliverPending();
-    void closeFinished();  // connections whose last bytes went out
+    void dropClosed();  // broken connections, and cut ones whose last bytes went out
     void queue(Connection& connection, std::string frame);
-    bool writeTo(Connection& connection);  // false: closed
+    bool writeTo(Connection& connection);  // false: the connection failed
     void wake();
 
     KeyCheck keyCheck_;
@@ -54,7 +53,6 @@ private:
     int port_ = 0;
     std::atomic<bool> running_{false};
     std::atomic<bool> cutNext_{false};
-    std::atomic<int> loggedIn_{0};
     std::thread thread_;
     std::mutex pendingMutex_;
     std::vector<Pending> pending_;
