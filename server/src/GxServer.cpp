@@ -2,36 +2,10 @@
 
 #include <httplib.h>
 
-#include <chrono>
-
+#include "HttpAnswers.h"
 #include "engine/base/Log.h"
 
-namespace {
-
-bool isLoopback(const std::string& address)
-{
-    return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
-}
-
-void answerJson(httplib::Response& response, int status, const std::string& text)
-{
-    response.status = status;
-    response.set_content(text, "application/json; charset=utf-8");
-}
-
-// Sends the first `sent` bytes of the text under its full length, then drops the connection.
-void cutAfter(httplib::Response& response, std::string text, std::size_t sent, const char* type)
-{
-    auto shared = std::make_shared<std::string>(std::move(text));
-    response.set_content_provider(shared->size(), type,
-                                  [shared, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                      if (offset >= sent) return false;
-                                      sink.write(shared->data() + offset, sent - offset);
-                                      return true;
-                                  });
-}
-
-}  // namespace
+using namespace answers;
 
 std::unique_ptr<GxServer> GxServer::start(const ServerOptions& options, std::string& error, const Clock* baseClock)
 {
@@ -143,7 +117,11 @@ void GxServer::stop()
 void GxServer::route(const httplib::Request& request, httplib::Response& response)
 {
     const std::string path = request.path.substr(1);
-    if (path.rfind("_test/", 0) == 0) return serveTestControl(path.substr(6), request, response);
+    if (path.rfind("_test/", 0) == 0) {
+        if (!options_.testControl || !isLoopback(request.remote_addr) || request.method != "POST")
+            return notFound(request, response);
+        return serveTestControl(path.substr(6), request, response);
+    }
     if (options_.testControl && applyFault(path, response)) return;
 
     if (request.method == "GET") {
@@ -153,11 +131,11 @@ void GxServer::route(const httplib::Request& request, httplib::Response& respons
             return;
         }
         if (path.rfind("res/", 0) == 0) return servePackage(path.substr(4), response);
-        return answerJson(response, 404, dumpAnswer({{"ok", 0}, {"msg", "未知的请求路径 " + request.path}}));
+        return notFound(request, response);
     }
     if (path == "init") return answerJson(response, 200, entry_->init(request.body));
     auto answer = game_->handle(path, request.body);
-    if (!answer) return answerJson(response, 404, dumpAnswer({{"ok", 0}, {"msg", "未知的请求路径 " + request.path}}));
+    if (!answer) return notFound(request, response);
     answerJson(response, 200, *answer);
 }
 
@@ -167,64 +145,4 @@ void GxServer::servePackage(const std::string& name, httplib::Response& response
     if (!bytes) return answerJson(response, 404, dumpAnswer({{"ok", 0}, {"msg", "没有这个资源包"}}));
     if (name == ResourcePackages::kCutName) return cutAfter(response, *bytes, bytes->size() / 2, "application/zip");
     response.set_content(*bytes, "application/zip");
-}
-
-bool GxServer::applyFault(const std::string& path, httplib::Response& response)
-{
-    const auto fault = control_.take(path);
-    if (!fault) return false;
-    engine::log("test control: fault on %s", path.c_str());
-    switch (fault->kind) {
-    case Fault::Kind::Delay:
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault->milliseconds));
-        return false;  // then answer normally
-    case Fault::Kind::Cut:
-        cutAfter(response, std::string(64, ' '), 0, "application/json");
-        return true;
-    case Fault::Kind::InvalidJson:
-        response.set_content("{\"ok\":1,\"userdata\":", "application/json");
-        return true;
-    case Fault::Kind::Status:
-        answerJson(response, 200, dumpAnswer({{"ok", fault->ok}, {"msg", "测试状态 " + std::to_string(fault->ok)}}));
-        return true;
-    }
-    return false;
-}
-
-void GxServer::serveTestControl(const std::string& verb, const httplib::Request& request, httplib::Response& response)
-{
-    if (!options_.testControl || !isLoopback(request.remote_addr) || request.method != "POST")
-        return answerJson(response, 404, dumpAnswer({{"ok", 0}, {"msg", "未知的请求路径 " + request.path}}));
-    const auto body = nlohmann::json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
-    auto fail = [&](const std::string& message) { answerJson(response, 400, dumpAnswer({{"ok", 0}, {"msg", message}})); };
-    if (body.is_discarded() || !body.is_object()) return fail("the body must be a JSON object");
-    try {
-        if (verb == "fault") {
-            const auto kind = TestControl::kindNamed(body.value("kind", ""));
-            if (!kind || !body.contains("path")) return fail("fault needs \"path\" and \"kind\" (delay, cut, invalid_json, status)");
-            control_.arm({*kind, body["path"].get<std::string>(), body.value("ms", 0), body.value("ok", 0), body.value("times", 1)});
-        } else if (verb == "clear") {
-            control_.clear();
-        } else if (verb == "entry") {
-            if (body.contains("empty_server_list")) control_.setEmptyServerList(body["empty_server_list"].get<bool>());
-            if (body.contains("packages"))
-                control_.setPackages(body["packages"].is_null() ? std::nullopt
-                                                                : std::optional(body["packages"].get<std::vector<std::string>>()));
-        } else if (verb == "advance") {
-            clock_.advance(body.value("seconds", 0));
-        } else if (verb == "push") {
-            if (!body.contains("message") || !body["message"].is_object()) return fail("push needs a \"message\" object");
-            if (!events_->push(body.value("uid", 0), body["message"].dump())) return fail("message too long for a frame");
-        } else if (verb == "socket_cut") {
-            events_->cutNextFrame();
-        } else if (verb == "broadcast") {
-            auto lock = world_->lock();
-            world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});
-        } else {
-            return fail("unknown test control " + verb);
-        }
-    } catch (const nlohmann::json::exception& e) {
-        return fail(std::string("bad test control body: ") + e.what());
-    }
-    answerJson(response, 200, dumpAnswer({{"ok", 1}}));
 }
