@@ -88,7 +88,7 @@ GameAnswer payOrder(GameRequest& request)
 
 void GameServer::addCoreEndpoints()
 {
-    add("login", Access::Open, Envelope::Full, login);
+    add("login", Access::Open, Envelope::WithoutSystem, login);
     add("login/createrole", Access::Open, Envelope::Full, createRole);
     add("logout", Access::Open, Envelope::None, logout);
     add("role/getpayinfo", Access::Session, Envelope::None, payInfo);

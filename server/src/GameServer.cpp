@@ -40,10 +40,11 @@ nlohmann::json GameServer::answer(const Endpoint& endpoint, const Form& form)
     GameAnswer answer = endpoint.handler(request);
     if (answer.changed && !world_.save(*answer.changed)) return {{"ok", 0}, {"msg", "服务器存档失败，请稍后再试"}};
     Player* shown = answer.envelopeFor ? answer.envelopeFor : request.player;
-    if (endpoint.envelope == Envelope::Full && shown) {
+    if (endpoint.envelope != Envelope::None && shown) {
         if (!answer.body.contains("userdata")) answer.body["userdata"] = views::userdata(world_, *shown, {}, socket_);
         answer.body["team"] = views::team(world_, *shown);
-        answer.body["system"] = {{"data_version", world_.catalogue().dataVersion()}};
+        if (endpoint.envelope == Envelope::Full)
+            answer.body["system"] = {{"data_version", world_.catalogue().dataVersion()}};
         if (!answer.levelup.is_null()) answer.body["levelup"] = std::move(answer.levelup);
         if (!answer.awardCards.empty()) answer.body["award_card"] = std::move(answer.awardCards);
     }

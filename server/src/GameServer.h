@@ -40,7 +40,9 @@ class GameServer {
 public:
     using Handler = std::function<GameAnswer(GameRequest&)>;
     enum class Access { Session, Open };     // Open: no token needed (sign-in paths)
-    enum class Envelope { Full, None };
+    // Login: the welcome screen replaces its whole stored system record with an answer's
+    // "system", so that answer carries the envelope without it.
+    enum class Envelope { Full, WithoutSystem, None };
 
     GameServer(World& world, Sessions& sessions, SocketEndpoint socket);
 

@@ -63,6 +63,9 @@ TEST(GameServer, NewPlayerRegistersThenSignsInWithTheFullRecord)
     EXPECT_FALSE(again.contains("reg"));
     EXPECT_NE(again["token"], token);
     EXPECT_EQ(again["userdata"]["uid"], created["userdata"]["uid"]);
+    EXPECT_TRUE(again["userdata"]["login_key"].is_string());
+    EXPECT_EQ(again["team"].size(), 10u);
+    EXPECT_FALSE(again.contains("system"));  // it would replace the first contact's record
     // A new sign-in ends the older session.
     EXPECT_EQ(game.post("main/sync", "ver=1.5.0&pfid=&token=" + token)["ok"], GameServer::kExpired);
 }
