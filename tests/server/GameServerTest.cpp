@@ -66,6 +66,7 @@ TEST(GameServer, NewPlayerRegistersThenSignsInWithTheFullRecord)
     EXPECT_TRUE(again["userdata"]["login_key"].is_string());
     EXPECT_EQ(again["team"].size(), 10u);
     EXPECT_FALSE(again.contains("system"));  // it would replace the first contact's record
+    EXPECT_EQ(again["userdata"]["no_guid"], 1);  // the tutorial ran after the creation
     // A new sign-in ends the older session.
     EXPECT_EQ(game.post("main/sync", "ver=1.5.0&pfid=&token=" + token)["ok"], GameServer::kExpired);
 }
