@@ -10,6 +10,11 @@ namespace {
 // The dispatcher delegates unregister from when they are destroyed (one at a time).
 TouchDispatcher* live = nullptr;
 
+// Game code names a handler by its object (`this` of a layer): handlers are keyed by the most
+// derived object. A delegate being destroyed names itself by its own part of the object.
+const void* objectOf(const TargetedTouchDelegate* d) { return dynamic_cast<const void*>(d); }
+const void* objectOf(const StandardTouchDelegate* d) { return dynamic_cast<const void*>(d); }
+
 bool claims(const std::vector<int>& claimed, int id) {
     return std::find(claimed.begin(), claimed.end(), id) != claimed.end();
 }
@@ -46,7 +51,7 @@ TouchDispatcher& TouchDispatcher::current() {
 }
 
 void TouchDispatcher::add(std::shared_ptr<Handler> handler) {
-    removeDelegate(handler->key);
+    removeDelegate(handler->key);  // one registration per object
     handler->registered = ++registrations_;
     handlers_.push_back(std::move(handler));
     orderDirty_ = true;
@@ -56,7 +61,7 @@ void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int p
     if (!delegate) return;
     auto handler = std::make_shared<Handler>();
     handler->targeted = delegate;
-    handler->key = delegate;
+    handler->key = objectOf(delegate);
     handler->priority = priority;
     handler->swallows = swallowsTouches;
     add(std::move(handler));
@@ -66,14 +71,14 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, int p
     if (!delegate) return;
     auto handler = std::make_shared<Handler>();
     handler->standard = delegate;
-    handler->key = delegate;
+    handler->key = objectOf(delegate);
     handler->priority = priority;
     add(std::move(handler));
 }
 
 void TouchDispatcher::setCompanionHost(TargetedTouchDelegate* companion, TargetedTouchDelegate* host) {
     for (auto& handler : handlers_) {
-        if (handler->key == companion && !handler->removed) handler->host = host;
+        if (handler->matches(companion) && !handler->removed) handler->host = host ? objectOf(host) : nullptr;
     }
     orderDirty_ = true;
 }
@@ -81,7 +86,7 @@ void TouchDispatcher::setCompanionHost(TargetedTouchDelegate* companion, Targete
 void TouchDispatcher::removeDelegate(const void* delegate) {
     if (!delegate) return;
     for (auto& handler : handlers_) {
-        if (handler->key == delegate) handler->removed = true;  // a dispatch in progress skips it now
+        if (handler->matches(delegate)) handler->removed = true;  // a dispatch in progress skips it now
     }
     std::erase_if(handlers_, [](const auto& handler) { return handler->removed; });
     orderDirty_ = true;
@@ -95,21 +100,21 @@ void TouchDispatcher::removeAllDelegates() {
 
 void TouchDispatcher::setPriority(const void* delegate, int priority) {
     for (auto& handler : handlers_) {
-        if (handler->key == delegate) handler->priority = priority;
+        if (handler->matches(delegate)) handler->priority = priority;
     }
     orderDirty_ = true;
 }
 
 bool TouchDispatcher::isRegistered(const void* delegate) const {
-    return std::any_of(handlers_.begin(), handlers_.end(), [delegate](const auto& h) { return h->key == delegate; });
+    return std::any_of(handlers_.begin(), handlers_.end(), [delegate](const auto& h) { return h->matches(delegate); });
 }
 
 int TouchDispatcher::effectivePriority(const void* delegate) const {
     for (const auto& handler : handlers_) {
-        if (handler->key != delegate) continue;
+        if (!handler->matches(delegate)) continue;
         if (handler->host) {
             for (const auto& host : handlers_) {
-                if (host->key == handler->host) return host->priority;
+                if (host->targeted && host->matches(handler->host)) return host->priority;
             }
         }
         return handler->priority;
@@ -125,7 +130,7 @@ std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::orderedH
     };
     auto registeredHost = [this](const Handler& h) {
         return h.host && std::any_of(handlers_.begin(), handlers_.end(),
-                                     [&h](const auto& other) { return other->key == h.host && other->targeted; });
+                                     [&h](const auto& other) { return other->targeted && other->matches(h.host); });
     };
     std::vector<std::shared_ptr<Handler>> targeted, standard, companions;
     for (const auto& handler : handlers_) {
@@ -140,7 +145,7 @@ std::vector<std::shared_ptr<TouchDispatcher::Handler>> TouchDispatcher::orderedH
     order_.clear();
     for (const auto& handler : targeted) {
         for (const auto& companion : companions) {
-            if (companion->host == handler->key) order_.push_back(companion);
+            if (handler->matches(companion->host)) order_.push_back(companion);
         }
         order_.push_back(handler);
     }

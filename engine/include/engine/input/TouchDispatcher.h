@@ -19,6 +19,8 @@
 // Changes during a dispatch are safe: a removed handler gets nothing more at once, and a new
 // one takes part from the next touch event. The dispatcher checks no visibility: handlers
 // decide themselves. Handlers are not owned; a delegate unregisters when it is destroyed.
+// An object is registered once: registering it again replaces its registration. Calls that
+// name a handler take the object (a layer's `this`) or the delegate.
 
 #include <cstdint>
 #include <map>
@@ -75,6 +77,10 @@ private:
         const void* host = nullptr;  // companions only
         bool removed = false;
         std::vector<int> claimed;  // touch ids
+
+        bool matches(const void* p) const {
+            return p && (p == key || p == static_cast<const void*>(targeted) || p == static_cast<const void*>(standard));
+        }
     };
 
     void add(std::shared_ptr<Handler> handler);
