@@ -36,7 +36,8 @@ struct FaceChoice {
 // The first face fontconfig ranks for the pattern that holds CJK glyphs.
 FaceChoice chooseFace(bool bold) {
     FaceChoice choice;
-    static FcConfig* config = FcInitLoadConfigAndFonts();
+    // Asked once per weight, so a configuration of our own is loaded and dropped each time.
+    FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return choice;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(
         bold ? "sans-serif:lang=zh-cn:weight=bold" : "sans-serif:lang=zh-cn"));
@@ -62,6 +63,7 @@ FaceChoice chooseFace(bool bold) {
     }
     if (fonts) FcFontSetDestroy(fonts);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return choice;
 }
 
