@@ -29,8 +29,11 @@ void MenuItem::unselected() { selected_ = false; }
 void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
 
 bool MenuItem::hitTest(Point world) const {
-    const Point local = convertToNodeSpace(world);
-    return Rect(Point(), getContentSize()).containsPoint(local);
+    return Rect(Point(), getContentSize()).containsPoint(convertToNodeSpace(world));
+}
+
+bool MenuItem::hitTestInParent(Point inParent) const {
+    return Rect(Point(), getContentSize()).containsPoint(parentToNodeTransform().apply(inParent));
 }
 
 // --- sprite item -----------------------------------------------------------------------------

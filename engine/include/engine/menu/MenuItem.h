@@ -40,6 +40,8 @@ public:
     Rect rect() const { return boundingBox(); }
     // Whether a point in design coordinates falls on the item.
     bool hitTest(Point world) const;
+    // The same for a point in the parent's space.
+    bool hitTestInParent(Point inParent) const;
 
 private:
     MenuCallback callback_;
