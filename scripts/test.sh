@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal tree runs all suites, the address+undefined tree
-# the unit and screen suites, the thread-sanitizer tree the threaded suites.
+# the unit and screen suites, the thread-sanitizer tree the threaded suites, and a clang tree
+# runs the fuzzers for 60 s in all.
 # Usage: scripts/test.sh [--fast]   (--fast: normal tree only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,5 +35,11 @@ cmake --build --preset tsan -j "$JOBS" --target gx_threaded_tests
 step "threaded tests (thread sanitizer)"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L threaded --no-tests=ignore --timeout 300
+
+step "fuzz build (clang, address+undefined)"
+cmake --preset fuzz -DGX_WERROR=$WERROR >/dev/null
+cmake --build --preset fuzz -j "$JOBS" --target gx_fuzzers
+step "fuzzing (60 s in all)"
+scripts/fuzz.sh 60
 
 step "all tests passed"
