@@ -12,6 +12,9 @@
 
 #include "ArmatureWriter.h"
 #include "ContentReaders.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "engine/audio/SdlAudio.h"
+#include "engine/base/Log.h"
 #include "Generator.h"
 #include "Manifest.h"
 
@@ -200,6 +203,28 @@ TEST_F(ContentTree, SoundsDecodeThroughTheMixer) {
   Mix_CloseAudio();
   Mix_Quit();
   SDL_Quit();
+}
+
+// The client's audio back end plays every sound: the music names as music, the others as effects.
+TEST_F(ContentTree, SoundsPlayThroughTheEngine) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path root = root_;
+  auto audio = engine::createSdlAudioEngine([root](const std::string& file) { return (root / file).string(); });
+  ASSERT_EQ(dynamic_cast<engine::NullAudioEngine*>(audio.get()), nullptr) << "the dummy sound device did not open";
+  const std::set<std::string> music = {"sound/bgSound.mp3", "sound/fightSound.mp3", "sound/welcome.mp3"};
+  engine::LogCapture log;
+  for (const ResourceItem& item : manifest().items) {
+    if (!std::holds_alternative<Sound>(item.content)) continue;
+    if (music.count(item.path)) {
+      audio->playBackgroundMusic(item.path, true);
+      EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << item.path;
+    } else {
+      EXPECT_NE(audio->playEffect(item.path), 0u) << item.path;
+    }
+  }
+  audio->stopAllEffects();
+  audio->stopBackgroundMusic();
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
 }
 
 // Writing entries again, in this process, gives the same bytes as the build's run: the tree
