@@ -104,6 +104,11 @@ bool NetSocket::IsEmptyWithReceiveQueue() const {
     return receiveQueue_.empty();
 }
 
+size_t NetSocket::GetReceiveQueueSize() const {
+    std::lock_guard lock(receiveMutex_);
+    return receiveQueue_.size();
+}
+
 Recv_struct NetSocket::GetFrontReceiveData() const {
     std::lock_guard lock(receiveMutex_);
     return receiveQueue_.empty() ? Recv_struct{} : receiveQueue_.front();
@@ -268,8 +273,9 @@ void NetSocket::SendData() {
 }
 
 void NetSocket::ReceiveData() {
-    // With a whole frame already buffered there is no reason to wait for the socket.
-    const int waitMicroseconds = receiver_.frameReady() ? 0 : 1000;
+    // With a whole frame already buffered, or something to send, there is no reason to wait.
+    const bool busy = receiver_.frameReady() || sendRemaining_ != 0 || GetSendQueueSize() != 0;
+    const int waitMicroseconds = busy ? 0 : 1000;
     if (TestingNet(0, waitMicroseconds, 1) > 0) {
         const ssize_t count = recv(socket_, readBuffer_.data(), readBuffer_.size(), 0);
         if (count < 1) {

@@ -60,6 +60,7 @@ public:
     size_t GetSendQueueSize() const;
 
     bool IsEmptyWithReceiveQueue() const;
+    size_t GetReceiveQueueSize() const;
     // A copy of the oldest received body (an empty one when none is waiting).
     Recv_struct GetFrontReceiveData() const;
     void PopReceiveQueue();
