@@ -72,6 +72,14 @@ bool readWholeFile(const std::string& path, Buffer& out) {
     return true;
 }
 
+template <class Buffer>
+Buffer readOrEmpty(const std::string& path) {
+    Buffer bytes;
+    if (readWholeFile(path, bytes)) return bytes;
+    logAt(LogLevel::Debug, "cannot read %s: %s", path.c_str(), std::strerror(errno));
+    return {};
+}
+
 bool writeWholeFile(const char* bytes, size_t size, const std::string& path) {
     static std::atomic<unsigned> counter{0};
     const std::string temporary =
@@ -124,7 +132,6 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::setWritablePath(const std::string& directory) {
     std::lock_guard lock(mutex_);
     writablePath_ = asDirectory(directory);
-    resolved_.clear();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -174,23 +181,11 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
-    std::string bytes;
-    const std::string path = fullPathForFilename(filename);
-    if (!readWholeFile(path, bytes)) {
-        logAt(LogLevel::Debug, "cannot read %s: %s", path.c_str(), std::strerror(errno));
-        return {};
-    }
-    return bytes;
+    return readOrEmpty<std::string>(fullPathForFilename(filename));
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
-    std::vector<unsigned char> bytes;
-    const std::string path = fullPathForFilename(filename);
-    if (!readWholeFile(path, bytes)) {
-        logAt(LogLevel::Debug, "cannot read %s: %s", path.c_str(), std::strerror(errno));
-        return {};
-    }
-    return bytes;
+    return readOrEmpty<std::vector<unsigned char>>(fullPathForFilename(filename));
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& path) {

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <optional>
 #include <pugixml.hpp>
 
 #include "engine/base/Array.h"
@@ -36,16 +35,19 @@ public:
         const std::string_view kind = node.name();
         if (kind == "dict") return dictionary(node, depth);
         if (kind == "array") return array(node, depth);
-        if (kind == "true" || kind == "false") {
-            if (!text(node) || !isBlank(*text_)) return fail("<" + std::string(kind) + "/> holds text");
+        const bool isBool = kind == "true" || kind == "false";
+        const bool isText = kind == "string" || kind == "date" || kind == "data";
+        const bool isNumber = kind == "integer" || kind == "real";
+        if (!isBool && !isText && !isNumber) return fail("unknown element <" + std::string(kind) + ">");
+        if (!text(node)) return nullptr;
+        if (isBool) {
+            if (!isBlank(text_)) return fail("<" + std::string(kind) + "/> holds text");
             return Bool::create(kind == "true");
         }
-        if (!text(node)) return nullptr;
-        if (kind == "string" || kind == "date") return String::create(*text_);
-        if (kind == "integer") return integer(*text_);
-        if (kind == "real") return real(*text_);
-        if (kind == "data") return data(*text_);
-        return fail("unknown element <" + std::string(kind) + ">");
+        if (kind == "integer") return integer(text_);
+        if (kind == "real") return real(text_);
+        if (kind == "data") return data(text_);
+        return String::create(text_);
     }
 
     const std::string& error() const { return error_; }
@@ -65,7 +67,7 @@ private:
                     return fail("<dict> holds <" + std::string(child.name()) + "> where a <key> belongs");
                 }
                 if (!text(child)) return nullptr;
-                key = *text_;
+                key = text_;
                 haveKey = true;
                 continue;
             }
@@ -123,16 +125,25 @@ private:
         return String::create(compact);
     }
 
-    // Text and CDATA inside a scalar element go to text_; an element inside it is a fault.
+    // The text and CDATA inside a scalar element, in text_; an element inside it is a fault.
+    // The text is nearly always one piece, which is used where it lies.
     bool text(const pugi::xml_node& node) {
-        text_ = std::string();
+        text_ = {};
+        int pieces = 0;
         for (const pugi::xml_node& child : node.children()) {
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-                *text_ += child.value();
-            } else if (child.type() == pugi::node_element) {
+            if (child.type() == pugi::node_element) {
                 fail("<" + std::string(node.name()) + "> holds the element <" + child.name() + ">");
                 return false;
             }
+            if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) continue;
+            const std::string_view piece = child.value();
+            if (pieces++ == 0) {
+                text_ = piece;
+                continue;
+            }
+            if (pieces == 2) joined_.assign(text_);
+            joined_ += piece;
+            text_ = joined_;
         }
         return true;
     }
@@ -151,7 +162,8 @@ private:
         return nullptr;
     }
 
-    std::optional<std::string> text_;
+    std::string_view text_;
+    std::string joined_;
     std::string error_;
 };
 

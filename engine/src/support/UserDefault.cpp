@@ -47,8 +47,9 @@ std::string timestamp() {
 // Moves the store and whatever journal it left behind out of the way; false when the store
 // itself could not be moved.
 bool moveAside(const std::string& file, std::string& movedTo) {
-    std::string target = file + ".corrupt-" + timestamp();
-    for (int n = 2; pathExists(target); ++n) target = file + ".corrupt-" + timestamp() + "-" + std::to_string(n);
+    const std::string base = file + ".corrupt-" + timestamp();
+    std::string target = base;
+    for (int n = 2; pathExists(target); ++n) target = base + "-" + std::to_string(n);
     if (std::rename(file.c_str(), target.c_str()) != 0) return false;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         if (pathExists(file + suffix)) std::rename((file + suffix).c_str(), (target + suffix).c_str());
@@ -87,17 +88,18 @@ void UserDefault::openMovingBadStoreAside(const std::string& file) {
     const std::string directory = parentDirectory(file);
     if (!directory.empty() && !FileUtils::shared().createDirectory(directory)) {
         reason = "its directory cannot be created";
-    } else if (open(file, reason)) {
+    } else if (int result = open(file, reason); result == SQLITE_OK) {
         return;
-    } else if (pathExists(file)) {
+    } else if (result != SQLITE_BUSY && result != SQLITE_LOCKED && pathExists(file)) {
+        // (A store that another program holds locked is not broken and stays where it is.)
         logAt(LogLevel::Error, "stored settings %s are unreadable (%s)", file.c_str(), reason.c_str());
         std::string movedTo;
-        if (moveAside(file, movedTo)) {
+        if (!moveAside(file, movedTo)) {
+            reason = std::string("it cannot be moved aside: ") + std::strerror(errno);
+        } else {
             logAt(LogLevel::Error, "stored settings: moved the unreadable store to %s and started empty",
                   movedTo.c_str());
-            if (open(file, reason)) return;
-        } else {
-            reason = std::string("it cannot be moved aside: ") + std::strerror(errno);
+            if (open(file, reason) == SQLITE_OK) return;
         }
     }
     logAt(LogLevel::Error, "stored settings cannot be kept in %s (%s); they live in memory until the game ends",
@@ -106,33 +108,34 @@ void UserDefault::openMovingBadStoreAside(const std::string& file) {
     open({}, ignored);
 }
 
-bool UserDefault::open(const std::string& file, std::string& reason) {
-    auto fail = [&](const std::string& why) {
+int UserDefault::open(const std::string& file, std::string& reason) {
+    auto fail = [&](int result, const std::string& why) {
         reason = why;
         close();
-        return false;
+        return result;
     };
     const char* name = file.empty() ? ":memory:" : file.c_str();
     if (sqlite3_open_v2(name, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        return fail(sqlite3_errmsg(db_));
+        return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
     }
+    // Another copy of the game committing at this moment holds the file for milliseconds.
+    sqlite3_busy_timeout(db_, 500);
     const char* setup =
         "PRAGMA synchronous = FULL;"
         "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db_));
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
+    }
 
     // A damaged file may still answer the statements above; the check reads every page.
     sqlite3_stmt* check = nullptr;
-    std::string verdict;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        verdict = text ? text : "";
-    } else {
-        verdict = sqlite3_errmsg(db_);
-    }
+    int result = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (result == SQLITE_OK) result = sqlite3_step(check);
+    const auto* answer = result == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    std::string verdict = answer ? reinterpret_cast<const char*>(answer) : sqlite3_errmsg(db_);
     sqlite3_finalize(check);
-    if (verdict != "ok") return fail(verdict);
+    if (result != SQLITE_ROW) return fail(result, verdict);
+    if (verdict != "ok") return fail(SQLITE_CORRUPT, verdict);
 
     const struct {
         sqlite3_stmt** statement;
@@ -143,10 +146,12 @@ bool UserDefault::open(const std::string& file, std::string& reason) {
         {&delete_, "DELETE FROM settings WHERE key = ?1"},
     };
     for (const auto& [statement, sql] : statements) {
-        if (sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db_));
+        if (sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) != SQLITE_OK) {
+            return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
+        }
     }
     path_ = file;
-    return true;
+    return SQLITE_OK;
 }
 
 void UserDefault::close() {
@@ -170,6 +175,7 @@ void UserDefault::logFailure(const char* what, const std::string& key) const {
 }
 
 bool UserDefault::readValue(const std::string& key, const std::function<void(sqlite3_stmt*)>& read) {
+    if (!db_) return false;  // not even memory could be had
     bindText(select_, 1, key);
     int result = sqlite3_step(select_);
     bool found = result == SQLITE_ROW;
@@ -181,6 +187,7 @@ bool UserDefault::readValue(const std::string& key, const std::function<void(sql
 }
 
 void UserDefault::write(const std::string& key, const std::function<void(sqlite3_stmt*)>& bind) {
+    if (!db_) return;
     // Writes gather in one transaction that flush() commits.
     if (sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
         logFailure("starting a write of", key);

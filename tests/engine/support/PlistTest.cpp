@@ -106,6 +106,7 @@ TEST_F(PlistTest, EveryValueKindReadsAsItsEngineObject) {
         {"<string/>", "s''"},
         {"<string>第一章</string>", "s'第一章'"},
         {"<string><![CDATA[<raw> & ]]></string>", "s'<raw> & '"},
+        {"<string>a &lt; <![CDATA[<b>]]> c</string>", "s'a < <b> c'"},
         {"<date>2026-12-23T06:00:00Z</date>", "s'2026-12-23T06:00:00Z'"},
         {"<integer>-42</integer>", "i-42"},
         {"<integer> +7 </integer>", "i7"},
@@ -143,7 +144,7 @@ TEST_F(PlistTest, ABadFileGivesNothingAndOneClearLogLine) {
         {plistOf("<data>@@@@</data>"), "<data> is not Base64"},
         {plistOf("<true>yes</true>"), "<true/> holds text"},
         {plistOf("<string>a<b/></string>"), "<string> holds the element <b>"},
-        {plistOf("<set/>"), "unknown element <set>"},
+        {plistOf("<set><string>a</string></set>"), "unknown element <set>"},
         {plistOf(nestedArrays(300)), "nested deeper than 256 levels"},
     };
     for (const auto& [content, fault] : cases) {

@@ -193,6 +193,23 @@ TEST_F(UserDefaultTest, AnUnusableStoreIsMovedAsideAndReplacedByAnEmptyOne) {
     }
 }
 
+TEST_F(UserDefaultTest, AStoreThatAnotherProgramHoldsLockedIsLeftAlone) {
+    UserDefault::shared().setStringForKey("lastselserver", "s1");
+    UserDefault::resetForTests(file);
+    sqlite3* other = nullptr;
+    sqlite3_open(file.c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    engine::LogCapture log;
+    EXPECT_EQ(UserDefault::shared().path(), "");  // in memory for now
+    EXPECT_TRUE(log.contains("they live in memory until the game ends"));
+    EXPECT_TRUE(movedAside().empty());
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(restart().getStringForKey("lastselserver"), "s1");
+}
+
 TEST_F(UserDefaultTest, WithNowhereToWriteTheSettingsLiveInMemory) {
     std::ofstream(dir.path("blocker")) << "a file where a directory should be";
     UserDefault::resetForTests(dir.path("blocker/deeper/settings.sqlite"));

@@ -3,10 +3,9 @@
 // paths that relative file names are looked up in, first match wins.
 //
 // Directory names handed in get a trailing "/" when they lack one (an empty entry stays empty
-// and means the working directory). Resolved names are cached until the search paths or the
-// writable directory change, or a file is written or removed through this class; names that
-// were not found are not cached, so a file that appears later is found. Safe to use from any
-// thread.
+// and means the working directory). Resolved names are cached until the search paths change or
+// a file is written or removed through this class; names that were not found are not cached,
+// so a file that appears later is found. Safe to use from any thread.
 
 #include <mutex>
 #include <string>
@@ -52,13 +51,14 @@ public:
     // An existing directory counts as success; failure is logged.
     bool createDirectory(const std::string& path, mode_t mode = 0700);
 
+    // For code that replaces resource files on its own: later lookups search again.
+    void forgetResolvedNames();
+
     // Tests: no search paths, an empty cache and the given writable directory.
     static void resetForTests(const std::string& writableDirectory);
 
 private:
     FileUtils();
-    std::string resolve(const std::string& filename) const;
-    void forgetResolvedNames();
 
     mutable std::mutex mutex_;
     std::string writablePath_;

@@ -8,8 +8,9 @@
 // SQLite converts (text "12" reads as the integer 12, a number reads as its decimal text).
 //
 // A store that cannot be opened or is not a settings database (corrupt, garbage, a directory in
-// the way) is logged, moved aside as "<file>.corrupt-<time>" and replaced by an empty one; when
-// no file can be made at all the settings live in memory for the session. Main thread only.
+// the way) is logged, moved aside as "<file>.corrupt-<time>" and replaced by an empty one. When
+// no file can be used (nowhere to write, or another program holds the store locked) the
+// settings live in memory for the session, and the log says so. Main thread only.
 
 #include <functional>
 #include <string>
@@ -49,7 +50,9 @@ public:
 
     // Tests: closes the shared store (committing it) and makes the next shared() open `file`
     // instead of the default. A new file gives an empty store; the same file again simulates
-    // a restart. An empty name returns to the default location.
+    // a restart. An empty name returns to the default location, so a screen test runs
+    //   FileUtils::resetForTests(tempDir); UserDefault::resetForTests();
+    // in its set-up, and resetForTests() again in its tear-down, before tempDir goes away.
     static void resetForTests(const std::string& file = {});
 
     ~UserDefault();
@@ -59,8 +62,8 @@ public:
 private:
     explicit UserDefault(const std::string& file);
 
-    // Opens `file` (or memory when empty); false with the reason when it is no usable store.
-    bool open(const std::string& file, std::string& reason);
+    // Opens `file` (memory when empty): SQLITE_OK, or the error and its reason.
+    int open(const std::string& file, std::string& reason);
     void openMovingBadStoreAside(const std::string& file);
     void close();
     // Runs `read` on the key's value when the key exists; false otherwise.
