@@ -38,8 +38,11 @@ GXSocketChannel::~GXSocketChannel() {
     manager->StopSocket();
 }
 
+// connect_state comes once per connection, and a login belongs to the connection it was sent
+// on: a server forgets it when the connection drops, so a new connection logs in again.
 void GXSocketChannel::onConnectState() {
-    if (!loggedIn_) GXSocketManager::sharedManager()->login();
+    loggedIn_ = false;
+    GXSocketManager::sharedManager()->login();
 }
 
 void GXSocketChannel::onLogin(SocketMessage* message) {

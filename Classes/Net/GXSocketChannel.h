@@ -5,8 +5,8 @@
 //  - on creation it observes the foreground notification, connect_state, "login" and its own
 //    push command, and, when the user record names a socket host, connects and starts the
 //    heartbeat (without a socket host the screen works from HTTP alone);
-//  - on connect_state it logs in unless it already holds a successful login, which a "login"
-//    reply with "result" 1 records; a refused login is tried again on the next connect_state;
+//  - on connect_state (once per connection) it logs in, and a "login" reply with "result" 1
+//    marks it logged in; a refused login is tried again on the next connection;
 //  - on return to the foreground with the socket down it forgets the login and logs in again
 //    (which reconnects); the first foreground event after opening changes nothing;
 //  - on destruction it removes its observers and stops the heartbeat and the socket.

@@ -61,7 +61,7 @@ protected:
     engine::RefPtr<TestChannelScreen> screen;
 };
 
-TEST_F(SocketChannelTest, LogsInOnConnectAndKeepsTheLoginAcrossAReconnect) {
+TEST_F(SocketChannelTest, LogsInOnEveryConnectionAndHearsItsPushes) {
     openScreen();
     expectLoginAndAnswer(1);
     ASSERT_TRUE(tickUntil([&] { return screen->isLoggedIn(); }));
@@ -72,11 +72,12 @@ TEST_F(SocketChannelTest, LogsInOnConnectAndKeepsTheLoginAcrossAReconnect) {
     ASSERT_TRUE(tickUntil([&] { return screen->pushes.size() == 2; }));
     EXPECT_EQ(screen->pushes, (std::vector<int>{5, 7}));
 
+    // The server forgets a login with its connection: the new connection logs in again.
     dropAndReconnectByHeartbeat();
-    EXPECT_TRUE(screen->isLoggedIn());
-    // Still logged in: no login on the new connection, the next frame is the heartbeat.
-    tick(GXSocketManager::kHeartInterval);
-    EXPECT_EQ(peer.readFrame(), R"({"cmd":"heart"})");
+    EXPECT_FALSE(screen->isLoggedIn());
+    EXPECT_EQ(peer.readFrame(), kLoginKey);
+    peer.sendFrame(R"({"cmd":"login","result":1})");
+    EXPECT_TRUE(tickUntil([&] { return screen->isLoggedIn(); }));
 }
 
 TEST_F(SocketChannelTest, ARefusedLoginIsTriedAgainOnTheNextConnect) {

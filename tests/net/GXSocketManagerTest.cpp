@@ -118,18 +118,35 @@ TEST_F(SocketManagerTest, TheHeartbeatReconnectsAfterADropAndEachConnectionIsAnn
     EXPECT_EQ(peer.readFrame(), R"({"cmd":"heart"})");
 }
 
-TEST_F(SocketManagerTest, SendingWhileDownReconnectsAndDropsTheMessage) {
+TEST_F(SocketManagerTest, SendingWhileDownReconnects) {
     connect();
     peer.closeConnection();
     ASSERT_TRUE(waitUntil([&] { return !manager()->IsConnected(); }));
 
-    manager()->sendDataWithValue(JsonValue::makeObject().set("cmd", "lost"));
-    EXPECT_TRUE(manager()->IsConnecting() || manager()->IsConnected());
+    // On loopback the new connection may be up at once, so this one may or may not go out.
+    manager()->sendDataWithValue(JsonValue::makeObject().set("cmd", "early"));
     ASSERT_TRUE(peer.accept());
     ASSERT_TRUE(tickUntil([&] { return recorder.count("connect_state") == 2; }));
 
     manager()->sendDataWithValue(JsonValue::makeObject().set("cmd", "kept").set("n", 1));
-    EXPECT_EQ(peer.readFrame(), R"({"cmd":"kept","n":1})");
+    auto frame = peer.readFrame();
+    if (frame == R"({"cmd":"early"})") frame = peer.readFrame();
+    EXPECT_EQ(frame, R"({"cmd":"kept","n":1})");
+}
+
+using SocketManagerConnecting = SocketManagerFixture;
+
+TEST_F(SocketManagerConnecting, WhatIsOfferedWhileTheConnectIsPendingIsDropped) {
+    BlackHoleServer server;
+    setSocketEndpoint(LoopbackPeer::kHost, server.port(), "key");
+    GXSocketManager* manager = SocketManagerFixture::manager();
+    manager->startConnect(LoopbackPeer::kHost, server.port());
+    ASSERT_TRUE(manager->IsConnecting());
+    manager->sendDataWithValue(JsonValue::makeObject().set("cmd", "wbb_attack"));
+    manager->login();
+    manager->sayHeart();
+    EXPECT_TRUE(manager->IsConnecting());  // none of them started another connect
+    EXPECT_EQ(manager->getSocket().GetSendQueueSize(), 0u);
 }
 
 TEST_F(SocketManagerTest, LoginSendsTheKeyAsGivenAndNeverLogsIt) {
