@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -161,14 +163,39 @@ TEST(NetSocketConnect, ARefusedConnectEndsAndHoldsTheThreadUntilStopped) {
 }
 
 TEST(NetSocketConnect, StoppingAPendingConnectDoesNotWaitForIt) {
+    engine::LogCapture log;
     BlackHoleServer server;
     NetSocket socket;
     socket.setConnectTimeout(std::chrono::minutes(5));
     socket.StartSocket(LoopbackPeer::kHost, server.port());
     EXPECT_TRUE(socket.IsConnecting());
+    socket.StartSocket(LoopbackPeer::kHost, server.port() + 1);  // while connecting: only logged
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "StartSocket connect"), 2);
+    EXPECT_TRUE(socket.IsConnecting());
     socket.StopSocket();  // would hang the test for minutes if it waited for the connect
     EXPECT_FALSE(socket.IsConnecting());
     EXPECT_FALSE(socket.IsConnected());
+}
+
+// Told on the network thread, so it only counts.
+class CountingDelegate : public SocketDelegate {
+public:
+    void socketConnectState(bool connected) override { ++(connected ? ups : downs); }
+    std::atomic<int> ups{0}, downs{0};
+};
+
+TEST(NetSocketConnect, TheDelegateHearsEachConnectResult) {
+    CountingDelegate delegate;
+    LoopbackPeer peer;
+    NetSocket socket;
+    socket.setDelegate(&delegate);
+    socket.StartSocket(LoopbackPeer::kHost, peer.port());
+    ASSERT_TRUE(waitUntil([&] { return delegate.ups == 1; }));
+    socket.StopSocket();
+    socket.StartSocket(LoopbackPeer::kHost, LoopbackPeer::closedPort());
+    ASSERT_TRUE(waitUntil([&] { return delegate.downs == 1; }));
+    EXPECT_EQ(delegate.ups, 1);
 }
 
 TEST(NetSocketConnect, AConnectThatNeverCompletesTimesOut) {
