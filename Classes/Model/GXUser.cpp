@@ -1,6 +1,11 @@
 #include "Model/GXUser.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/support/UserDefault.h"
 
 namespace {
 
@@ -30,12 +35,19 @@ void GXUser::purgeSharedInstance() {
 
 bool GXUser::init() {
     if (!User::init()) return false;
-    setwbb_ap_max(50);
-    setwbb_ap_return_time(12);
+    setwbb_ap_max(kDefaultWorldBossPointMax);
+    setwbb_ap_return_time(kDefaultWorldBossPointSeconds);
     return true;
 }
 
-GXUser::~GXUser() = default;
+// The main scene schedules the clock on the instance; a purged instance must not be called.
+GXUser::~GXUser() { engine::Director::getInstance()->getScheduler().unscheduleAllForTarget(this); }
+
+void GXUser::loadSoundSwitches() {
+    engine::UserDefault& settings = engine::UserDefault::shared();
+    effectOff = settings.getBoolForKey("effectOff");
+    backGroundMusicOff = settings.getBoolForKey("backGroundMusicOff");
+}
 
 void GXUser::updateApValueSchele(float) {
     if (getActionPointRemain() >= kActionPointSeconds) {
@@ -67,8 +79,8 @@ void GXUser::reset() {
     setdataVersion(0);
     setStarWarTime(0);
     setpart2TimesMax(0);
-    setwbb_ap_return_time(12);
-    setwbb_ap_max(50);
+    setwbb_ap_return_time(kDefaultWorldBossPointSeconds);
+    setwbb_ap_max(kDefaultWorldBossPointMax);
 
     setsocket_host(nullptr);
     setgxSystem(nullptr);

@@ -18,8 +18,12 @@ public:
     // stored), and the seconds one point takes to come back.
     static constexpr int kActionPointCeiling = 120;
     static constexpr int kActionPointSeconds = 300;
+    // Defaults of the world-boss points until the server sends its own.
+    static constexpr int kDefaultWorldBossPointMax = 50;
+    static constexpr int kDefaultWorldBossPointSeconds = 12;
 
     static GXUser* sharedInstance();
+    static GXUser* create() = delete;  // there is one instance: sharedInstance()
     // Drops the instance (tests, process end); the next sharedInstance() builds a new one.
     static void purgeSharedInstance();
 
@@ -65,9 +69,11 @@ public:
     // return to the foreground, and toggled by the settings screen.
     bool effectOff = false;
     bool backGroundMusicOff = false;
+    void loadSoundSwitches();
 
-    // The one-second client clock, scheduled by the main scene: brings back action points and
-    // world-boss points between server updates and counts the war timers down.
+    // The one-second client clock, scheduled by the main scene
+    // (scheduler.schedule(&GXUser::updateApValueSchele, user, 1.0f)): brings back action points
+    // and world-boss points between server updates and counts the war timers down.
     void updateApValueSchele(float dt = 1.0f);
 
     // Logout: forgets the sign-in, the line-up and the server's switches. The player's own

@@ -19,8 +19,9 @@
 //
 // JsonValue has value semantics and is cheap to copy: copies share the parsed tree, which is
 // never changed in place while it is shared (writes copy first). Handlers therefore get
-// values "by copy" without paying for deep copies, and a value may be handed from a network
-// thread to the main thread.
+// values "by copy" without paying for deep copies. Like the records, a value and its copies
+// belong to one thread at a time: a worker may parse one and hand it over through a lock, and
+// keeps no copy of it afterwards.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -36,12 +37,16 @@ public:
     static constexpr size_t kMaxDepth = 512;
 
     JsonValue();  // null
+    JsonValue(std::nullptr_t) : JsonValue() {}
     JsonValue(int value);
     JsonValue(double value);
     JsonValue(bool value);
     JsonValue(const char* text);
     JsonValue(std::string_view text);
     JsonValue(const std::string& text);
+    // Any other pointer would silently become a boolean: write its text or number instead.
+    template <class T>
+    JsonValue(const T*) = delete;
     static JsonValue makeObject();  // {}
     static JsonValue makeArray();   // []
 

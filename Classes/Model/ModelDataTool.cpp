@@ -6,9 +6,9 @@
 
 #include "Model/BroadCastInfo.h"
 #include "Model/GXUser.h"
-#include "Model/ModelNotifications.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Values.h"
+#include "engine/support/NotificationCenter.h"
 
 namespace {
 
@@ -142,7 +142,8 @@ engine::Dictionary* dungeonEntriesOf(const JsonValue& list) {
 
 bool hasBroadcast(const engine::Array* messages, const std::string& id) {
     for (const auto& message : *messages) {
-        if (static_cast<const BroadCastInfo*>(message.get())->id == id) return true;
+        auto* known = dynamic_cast<const BroadCastInfo*>(message.get());
+        if (known && known->id == id) return true;
     }
     return false;
 }
@@ -215,7 +216,7 @@ void ModelDataTool::initGXUserWithJsonBoxValue(const JsonValue& value) {
     if (value.has("part2_times")) user->setPart2Times(dungeonEntriesOf(value["part2_times"]));
     if (value.has("msglist")) {
         mergeBroadcasts(user->msgList, value["msglist"]);
-        postModelNotification("msgListResp");
+        engine::NotificationCenter::shared().postNotification("msgListResp");  // the ticker listens
     }
 }
 

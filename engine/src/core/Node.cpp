@@ -278,6 +278,12 @@ void Node::stopAction(Action* action) {
 
 void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
 void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+
+void Node::stopAllActionsInSubtree() {
+    stopAllActions();
+    std::vector<RefPtr<Node>> snapshot = children_;
+    for (auto& child : snapshot) child->stopAllActionsInSubtree();
+}
 Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
 size_t Node::numberOfRunningActions() const { return actions().numberOfRunningActionsInTarget(this); }
 

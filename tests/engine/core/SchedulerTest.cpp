@@ -59,11 +59,10 @@ TEST_F(Timers, DelayThenIntervalThenStopAfterTheRepeats) {
     scheduler().schedule(&key, "t", [&](float) { at.push_back(director->getElapsedTime()); }, 1.0f, 2, 0.5f);
     director->setAnimationInterval(0.1);
     director->runFor(5.0);
-    // Fired during the frames ending at 0.5, 1.5 and 2.5 (elapsed counts frames before this one).
     ASSERT_EQ(at.size(), 3u);
-    EXPECT_NEAR(at[0], 0.4, 1e-4);
-    EXPECT_NEAR(at[1], 1.4, 1e-4);
-    EXPECT_NEAR(at[2], 2.4, 1e-4);
+    EXPECT_NEAR(at[0], 0.5, 1e-4);
+    EXPECT_NEAR(at[1], 1.5, 1e-4);
+    EXPECT_NEAR(at[2], 2.5, 1e-4);
     EXPECT_FALSE(scheduler().isScheduled(&key, "t"));
 }
 

@@ -204,6 +204,9 @@ public:
     void stopAction(Action* action);
     void stopActionByTag(int tag);
     void stopAllActions();
+    // Stops the actions of this node and of every node under it (a "skip" of an animated
+    // layer); the timers stay. Actions elsewhere, such as a spinner on the root scene, go on.
+    void stopAllActionsInSubtree();
     Action* getActionByTag(int tag) const;
     size_t numberOfRunningActions() const;
 

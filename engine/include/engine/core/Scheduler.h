@@ -98,6 +98,10 @@ public:
 
     // One per-frame update per target; scheduling it again changes nothing but the callback.
     void scheduleUpdate(const void* target, int priority, TimerCallback update, bool paused = false);
+    template <class T>
+    void scheduleUpdate(void (T::*method)(float), T* target, int priority = 0, bool paused = false) {
+        scheduleUpdate(target, priority, [target, method](float dt) { (target->*method)(dt); }, paused);
+    }
     void unscheduleUpdate(const void* target);
     bool isUpdateScheduled(const void* target) const;
 
