@@ -40,7 +40,8 @@ public:
     NetSocket& operator=(const NetSocket&) = delete;
 
     void setDelegate(SocketDelegate* delegate) { delegate_ = delegate; }
-    // How long a connect attempt may wait for the server before it counts as failed.
+    // How long a connect attempt may wait for the server before it counts as failed (10 s
+    // unless set; set it before StartSocket).
     void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
 
     // Main thread. Starts connecting to host (dotted IPv4 text, no name lookup) and port,
