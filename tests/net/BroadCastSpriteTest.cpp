@@ -7,6 +7,8 @@
 #include "../engine/support/TempDirectory.h"
 #include "Model/BroadCastInfo.h"
 #include "Model/GXUser.h"
+#include "Model/JsonValue.h"
+#include "Model/ModelDataTool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/label/Label.h"
@@ -157,10 +159,12 @@ TEST_F(BroadCastSpriteTest, AnEmptyListWaitsForTheMessageListToArrive) {
     runFor(1);
     EXPECT_TRUE(labels(ticker).empty());
 
-    addBroadcast("news", 1);
-    engine::NotificationCenter::shared().postNotification("msgListResp");
+    // The server's user data brings the list ("freq" 0: for the whole run of the game).
+    ModelDataTool::initGXUserWithJsonBoxValue(
+        JsonValue::parse(R"({"msglist":[{"id":"9","title":"<color#FFCC00>news</color>","freq":0}]})"));
     ASSERT_TRUE(onlyLabel(ticker));
     EXPECT_EQ(onlyLabel(ticker)->getString(), "news");
+    EXPECT_EQ(onlyLabel(ticker)->getColor(), (engine::Color3B{255, 204, 0}));
 
     ticker->removeFromParent();  // leaving the stage stops listening
     EXPECT_EQ(engine::NotificationCenter::shared().observerCount("msgListResp"), 0u);
