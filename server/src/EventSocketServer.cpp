@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "EventSocketServer.h"
 
 #include <arpa/inet.h>
@@ -115,6 +116,8 @@ void EventSocketServer::run()
         if (fds[0].revents & POLLIN) acceptAll();
         deliverPending();
         dropClosed();
+        loggedIn_ = static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
+                                                   [](const Connection& c) { return c.uid != 0; }));
     }
 }
 

@@ -30,6 +30,8 @@ public:
     bool push(int uid, const std::string& body);
     // Fault injection: the next pushed frame stops in the middle and its connection closes.
     void cutNextFrame() { cutNext_ = true; }
+    // Tests: how many connections are logged in, as of the serving thread's last round.
+    int loggedInConnections() const { return loggedIn_.load(); }
 
 private:
     struct Connection;
@@ -53,6 +55,7 @@ private:
     int port_ = 0;
     std::atomic<bool> running_{false};
     std::atomic<bool> cutNext_{false};
+    std::atomic<int> loggedIn_{0};
     std::thread thread_;
     std::mutex pendingMutex_;
     std::vector<Pending> pending_;

@@ -158,6 +158,23 @@ TEST_F(NodeGraph, RemovalWithoutCleanupKeepsActionsAndTimersPausedUntilReattache
     EXPECT_EQ(card->numberOfRunningActions(), 0u);
 }
 
+TEST_F(NodeGraph, ANodeThatDiesOffStageTakesItsTimersAndActionsWithIt) {
+    auto* scene = runScene();
+    auto* layer = TrackedNode::create();
+    scene->addChild(layer);
+    int fired = 0;
+    layer->schedule("t", [&](float) { ++fired; }, 0.1f);
+    layer->scheduleUpdate();
+    layer->runAction(MoveBy::create(1, {1, 0}));
+    layer->removeFromParentAndCleanup(false);  // kept paused ... until nobody holds it
+    director->tick(0.1f);
+    EXPECT_EQ(TrackedNode::alive, 0);
+    EXPECT_EQ(director->getScheduler().timerCount(), 0u);
+    EXPECT_FALSE(director->getScheduler().isUpdateScheduled(layer));
+    director->runFor(1);
+    EXPECT_EQ(fired, 0);
+}
+
 TEST_F(NodeGraph, TheGraphOwnsChildrenAndUserObjectsAreRetained) {
     auto* parent = Node::create();
     RefPtr<Node> keepParent = parent;
