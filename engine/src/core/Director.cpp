@@ -142,12 +142,18 @@ void Director::applySceneSwitch() {
 void Director::endNow() {
     endRequested_ = false;
     if (running_ && running_->isRunning()) running_->onExit();
-    for (auto& scene : stack_) scene->cleanup();
-    for (auto& scene : discarded_) scene->cleanup();
-    if (running_) running_->cleanup();
+    std::vector<RefPtr<Scene>> all = stack_;
+    all.insert(all.end(), discarded_.begin(), discarded_.end());
+    if (running_) all.push_back(running_);
     stack_.clear();
     discarded_.clear();
     running_ = nullptr;
+    std::vector<Scene*> done;
+    for (auto& scene : all) {
+        if (std::find(done.begin(), done.end(), scene.get()) != done.end()) continue;
+        done.push_back(scene.get());
+        scene->cleanup();
+    }
     ended_ = true;
     animating_ = false;
 }

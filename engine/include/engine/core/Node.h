@@ -14,8 +14,11 @@
 // added (or last re-ordered). Children with a negative z are drawn before their parent.
 // The graph owns children: adding retains, removing releases.
 //
-// Stage. A node is running (on stage) while it belongs to the running scene. Entering calls
-// onEnter on the node and then, top-down, on its whole subtree; leaving calls onExit bottom-up.
+// Stage. A node is running (on stage) while it belongs to the running scene. The base onEnter
+// marks the node running, resumes its actions and timers, then enters its children; the base
+// onExit leaves the children first, then pauses and unmarks the node. Code that a kind runs
+// after calling the base therefore finds its whole subtree on stage (entering) or already off
+// it (leaving).
 // While a node is off stage its actions and timers are paused, and they resume on entering.
 // Removing a child "with cleanup" also stops its actions and timers (whole subtree); without
 // cleanup they are kept and resume if the node is added to the stage again.
