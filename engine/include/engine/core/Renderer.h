@@ -3,13 +3,21 @@
 // a back end turns them into pixels (the SDL back end) or only counts them (NullRenderer, for
 // headless runs and tests).
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/base/Geometry.h"
 
 namespace engine {
 
-class Texture;  // defined by the module that loads images
+class Font;         // defined by the label module
+class Texture;      // defined by the module that loads images
+struct TextLayout;  // defined by the label module
+
+// How a quad's pixels combine with what is already drawn. Normal is "over" (a texture with
+// premultiplied alpha is composed as such); Additive adds the pixels' light (glows, particles).
+enum class BlendMode : uint8_t { Normal, Additive };
 
 // One rectangle to draw: `rect` in the node's own space, placed by `transform` (node space to
 // design space). A quad without a texture is a solid rectangle of `color`.
@@ -18,7 +26,34 @@ struct Quad {
     Rect rect;
     Color4B color;  // displayed colour and opacity
     const Texture* texture = nullptr;
-    Rect textureRect;  // the pixels of the texture that the quad shows
+    // The pixels of the texture that the quad shows: origin in texture pixels (y down), size
+    // as shown. When `textureRotated`, the picture is stored turned 90 degrees clockwise (as
+    // sheet packers do): it occupies size.height × size.width pixels from the origin.
+    Rect textureRect;
+    bool textureRotated = false;
+    BlendMode blend = BlendMode::Normal;
+    bool greyscale = false;  // drawn in shades of grey (disabled buttons, locked cards)
+    // Colours of the corners (bottom-left, bottom-right, top-left, top-right) blended across
+    // the quad, in place of `color` (gradient layers).
+    std::optional<std::array<Color4B, 4>> cornerColors;
+};
+
+// A laid-out text to draw: the glyphs of `layout` in `font` at `fontSize`, filling the box
+// (0, 0, layout->size) of the label's space, placed by `transform`.
+struct TextRun {
+    AffineTransform transform;
+    const Font* font = nullptr;
+    float fontSize = 0;
+    const TextLayout* layout = nullptr;
+    Color4B color;  // displayed colour and opacity
+};
+
+// A clipping region's rules: the content shows inside the shape (or outside it when
+// inverted); a textured shape counts only where its pixels' alpha is above the threshold
+// (1 counts the whole quads, as if untextured).
+struct ClipOptions {
+    bool inverted = false;
+    float alphaThreshold = 1;
 };
 
 class Renderer {
@@ -28,8 +63,15 @@ public:
     // A frame of `designSize` units begins; everything drawn until endFrame belongs to it.
     virtual void beginFrame(Size designSize) = 0;
     virtual void drawQuad(const Quad& quad) = 0;
+    // Back ends that show text draw it; the default draws nothing.
+    virtual void drawText(const TextRun&) {}
     // Clipping (stencils) nests; drawing between push and pop is limited to the region.
     virtual void pushClip(const Quad& region) = 0;
+    // A region whose shape is every quad drawn from beginClip to endClipShape (a clipping
+    // node's stencil subtree); ended by popClip like pushClip. The default takes no shape and
+    // clips to nothing: back ends that clip override both.
+    virtual void beginClip(const ClipOptions&) { pushClip(Quad{}); }
+    virtual void endClipShape() {}
     virtual void popClip() = 0;
     virtual void endFrame() = 0;
 };
