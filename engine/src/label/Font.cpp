@@ -3,6 +3,12 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/label/TextLayout.h"
 
 #include "engine/base/Log.h"
 
@@ -125,6 +131,39 @@ int Font::advanceInUnits(char32_t code) const {
 float Font::advance(char32_t code, float size) const {
     if (code == '\n') return 0;
     return float(advanceInUnits(code)) * size / unitsPerEm_;
+}
+
+Image Font::render(const TextLayout& layout, float size) const {
+    const int width = int(std::ceil(layout.size.width));
+    const int height = int(std::ceil(layout.size.height));
+    Image image(width, height, {});
+    if (!face_ || width <= 0 || height <= 0) return image;
+    auto& pixels = image.pixels();
+    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    FT_Face face = face_->face;
+    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72) != 0) return image;
+    for (const PlacedGlyph& glyph : layout.glyphs) {
+        if (FT_Load_Char(face, glyph.code, FT_LOAD_DEFAULT) != 0) continue;
+        if (bold_) FT_GlyphSlot_Embolden(face->glyph);
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const int left = int(std::lround(glyph.pen.x)) + face->glyph->bitmap_left;
+        const int top = height - (int(std::lround(glyph.pen.y)) + face->glyph->bitmap_top);  // rows run down
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const int y = top + int(row);
+            if (y < 0 || y >= height) continue;
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                const int x = left + int(column);
+                if (x < 0 || x >= width) continue;
+                uint8_t coverage = bitmap.buffer[row * unsigned(bitmap.pitch) + column];
+                uint8_t& alpha = pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3];
+                alpha = std::max(alpha, coverage);
+            }
+        }
+    }
+    return image;
 }
 
 bool isWideCharacter(char32_t c) {

@@ -25,7 +25,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/textures/Image.h"
+
 namespace engine {
+
+struct TextLayout;
 
 class Font {
 public:
@@ -35,6 +39,10 @@ public:
     float advance(char32_t code, float size) const;
     float ascender(float size) const { return ascender_ * size / unitsPerEm_; }
     float lineHeight(float size) const { return (ascender_ - descender_) * size / unitsPerEm_; }
+
+    // The laid-out text as a white picture of the layout's size, coverage in alpha (blank for
+    // the fixed metric). Glyph pens are rounded to whole pixels.
+    Image render(const TextLayout& layout, float size) const;
 
     // The face's file and index in it (empty for the fixed metric), for the renderer.
     const std::string& file() const { return file_; }

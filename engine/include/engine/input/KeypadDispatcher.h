@@ -1,0 +1,40 @@
+#pragma once
+// Hands the hardware keys (the back key, the menu key) to the handlers that asked for them.
+// Layers register while they are on stage and keypad-enabled, so a covered scene gets nothing.
+// Handlers are called in registration order; changes during a delivery take effect next time.
+
+#include <vector>
+
+namespace engine {
+
+class KeypadDelegate {
+public:
+    virtual ~KeypadDelegate();
+    virtual void keyBackClicked() {}
+    virtual void keyMenuClicked() {}
+};
+
+class KeypadDispatcher {
+public:
+    // The director's dispatcher, attached to it on first use.
+    static KeypadDispatcher& current();
+    KeypadDispatcher();
+    ~KeypadDispatcher();
+    KeypadDispatcher(const KeypadDispatcher&) = delete;
+    KeypadDispatcher& operator=(const KeypadDispatcher&) = delete;
+
+    void addDelegate(KeypadDelegate* delegate);  // once; adding again does nothing
+    void removeDelegate(KeypadDelegate* delegate);
+    bool isRegistered(const KeypadDelegate* delegate) const;
+
+    // Input, from the host or from tests.
+    void backKey();
+    void menuKey();
+
+private:
+    template <class Call>
+    void deliver(Call call);
+    std::vector<KeypadDelegate*> delegates_;
+};
+
+}  // namespace engine
