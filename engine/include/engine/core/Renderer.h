@@ -11,9 +11,7 @@
 
 namespace engine {
 
-class Font;         // defined by the label module
-class Texture;      // defined by the module that loads images
-struct TextLayout;  // defined by the label module
+class Texture;  // defined by the module that loads images
 
 // How a quad's pixels combine with what is already drawn. Normal is "over" (a texture with
 // premultiplied alpha is composed as such); Additive adds the pixels' light (glows, particles).
@@ -26,26 +24,12 @@ struct Quad {
     Rect rect;
     Color4B color;  // displayed colour and opacity
     const Texture* texture = nullptr;
-    // The pixels of the texture that the quad shows: origin in texture pixels (y down), size
-    // as shown. When `textureRotated`, the picture is stored turned 90 degrees clockwise (as
-    // sheet packers do): it occupies size.height × size.width pixels from the origin.
-    Rect textureRect;
-    bool textureRotated = false;
+    Rect textureRect;  // the pixels of the texture that the quad shows (y down)
     BlendMode blend = BlendMode::Normal;
     bool greyscale = false;  // drawn in shades of grey (disabled buttons, locked cards)
     // Colours of the corners (bottom-left, bottom-right, top-left, top-right) blended across
     // the quad, in place of `color` (gradient layers).
     std::optional<std::array<Color4B, 4>> cornerColors;
-};
-
-// A laid-out text to draw: the glyphs of `layout` in `font` at `fontSize`, filling the box
-// (0, 0, layout->size) of the label's space, placed by `transform`.
-struct TextRun {
-    AffineTransform transform;
-    const Font* font = nullptr;
-    float fontSize = 0;
-    const TextLayout* layout = nullptr;
-    Color4B color;  // displayed colour and opacity
 };
 
 // A clipping region's rules: the content shows inside the shape (or outside it when
@@ -63,8 +47,6 @@ public:
     // A frame of `designSize` units begins; everything drawn until endFrame belongs to it.
     virtual void beginFrame(Size designSize) = 0;
     virtual void drawQuad(const Quad& quad) = 0;
-    // Back ends that show text draw it; the default draws nothing.
-    virtual void drawText(const TextRun&) {}
     // Clipping (stencils) nests; drawing between push and pop is limited to the region.
     virtual void pushClip(const Quad& region) = 0;
     // A region whose shape is every quad drawn from beginClip to endClipShape (a clipping

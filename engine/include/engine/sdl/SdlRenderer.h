@@ -26,9 +26,7 @@ public:
     struct Stats {
         uint64_t frames = 0;
         uint64_t quads = 0;
-        uint64_t texts = 0;
         size_t cachedTextures = 0;
-        size_t cachedTexts = 0;
     };
 
     // Frames of `width` × `height` pixels. Needs no display.
@@ -49,7 +47,6 @@ public:
 
     void beginFrame(Size designSize) override;
     void drawQuad(const Quad& quad) override;
-    void drawText(const TextRun& run) override;
     void pushClip(const Quad& region) override;
     void beginClip(const ClipOptions& options) override;
     void endClipShape() override;

@@ -6,11 +6,9 @@
 #include <cstring>
 
 #include "Rasterizer.h"
-#include "TextRasterizer.h"
 #include "TextureStore.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
-#include "engine/label/TextLayout.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture.h"
 
@@ -29,7 +27,6 @@ struct SdlRenderer::State {
     SDL_Surface* surface = nullptr;
     std::unique_ptr<render::Rasterizer> raster;
     render::TextureStore textures;
-    render::TextRasterizer texts;
     Size design;
     float scaleX = 1, scaleY = 1;  // pixels per design unit
     uint64_t frame = 0;
@@ -127,44 +124,18 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     if (quad.texture) {
         out.image = s.textures.pixelsFor(*quad.texture, s.frame);
         if (!out.image) return;  // the texture logged why
+        // The quad's bottom-left shows the texture rect's bottom-left (texture rows run down).
         const Rect& r = quad.textureRect;
         float w = r.size.width, h = r.size.height;
-        if (quad.textureRotated) {
-            out.texOrigin = r.origin;
-            out.texS = {0, w};
-            out.texT = {h, 0};
-            std::swap(w, h);
-        } else {
-            out.texOrigin = {r.origin.x, r.origin.y + h};
-            out.texS = {w, 0};
-            out.texT = {0, -h};
-        }
+        out.texOrigin = {r.origin.x, r.origin.y + h};
+        out.texS = {w, 0};
+        out.texT = {0, -h};
         IntRect stored{int(std::floor(r.origin.x)), int(std::floor(r.origin.y)), int(std::ceil(r.origin.x + w)),
                        int(std::ceil(r.origin.y + h))};
         out.texBounds = stored.intersect({0, 0, out.image->width, out.image->height});
         if (out.texBounds.empty()) return;
     }
     ++stats_.quads;
-    s.raster->fill(out);
-}
-
-void SdlRenderer::drawText(const TextRun& run) {
-    State& s = *state_;
-    if (!run.font || !run.layout || run.color.a == 0) return;
-    // Texts are rasterised at the frame's scale, not the node's, so that a label that pulses
-    // or moves keeps its one cached picture.
-    float scale = std::max(s.scaleX, s.scaleY);
-    const PixelImage* picture = s.texts.pictureFor(*run.font, run.fontSize, *run.layout, scale, s.frame);
-    if (!picture) return;
-    PixelQuad out;
-    s.place(out, run.transform, Rect(0, 0, picture->width / scale, picture->height / scale));
-    out.image = picture;
-    out.texOrigin = {0, float(picture->height)};
-    out.texS = {float(picture->width), 0};
-    out.texT = {0, -float(picture->height)};
-    out.texBounds = {0, 0, picture->width, picture->height};
-    out.color = run.color;
-    ++stats_.texts;
     s.raster->fill(out);
 }
 
@@ -194,10 +165,8 @@ void SdlRenderer::endFrame() {
     ++stats_.frames;
     if (++s.frame % kSweepInterval == 0) {
         s.textures.dropIdle(s.frame);
-        s.texts.dropIdle(s.frame);
     }
     stats_.cachedTextures = s.textures.size();
-    stats_.cachedTexts = s.texts.size();
     present();
 }
 
