@@ -44,10 +44,11 @@ void ActionManager::removeAction(Action* action) {
     if (!entry) return;
     for (auto& running : entry->actions) {
         if (running.action.get() == action) {
-            RefPtr<Action> keep = std::move(running.action);
+            RefPtr<Action> removed = std::move(running.action);
             running.action = nullptr;
             dirty_ = true;
-            keep->stop();
+            removed->stop();
+            bury(std::move(removed));
             return;
         }
     }
@@ -67,7 +68,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         running.action = nullptr;
     }
     dirty_ = true;
-    for (auto& action : stopped) action->stop();
+    for (auto& action : stopped) {
+        action->stop();
+        bury(std::move(action));
+    }
+}
+
+void ActionManager::bury(RefPtr<Action> action) {
+    // An action removed while the frame runs may be the one that is stepping (a callback that
+    // stops its own node's actions): it lives until the frame's actions are done.
+    if (updating_) graveyard_.push_back(std::move(action));
 }
 
 void ActionManager::removeAllActions() {
@@ -113,25 +123,27 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::update(float dt) {
     GX_ASSERT(!updating_, "the action manager does not run inside its own frame");
     updating_ = true;
-    // Indices, not iterators: actions may add nodes and actions as they run.
+    // Indices, not iterators: actions may add nodes and actions as they run. Nothing below
+    // touches a node after its action stepped: the step may have destroyed it (remove-self),
+    // in which case its actions were stopped and buried, and its slots are empty.
     for (size_t t = 0; t < order_.size(); ++t) {
         Target& entry = *order_[t];
         for (size_t i = 0; i < entry.actions.size() && !entry.paused; ++i) {
-            Running& running = entry.actions[i];
-            if (!running.action) continue;
-            RefPtr<Action> action = running.action;  // may be removed while it steps
-            RefPtr<Node> node(entry.node);           // may be removed from its parent meanwhile
-            action->step(running.addedInFrame == frame_ ? 0.0f : dt);
-            // `running` may have moved if the step added actions: look the slot up again.
+            Action* action = entry.actions[i].action.get();
+            if (!action) continue;
+            action->step(entry.actions[i].addedInFrame == frame_ ? 0.0f : dt);
+            // The slot is looked up again: the step may have added actions (moving the vector)
+            // or removed this one.
             Running& slot = entry.actions[i];
-            if (slot.action == action && action->isDone()) {
-                slot.action = nullptr;
+            if (slot.action.get() == action && action->isDone()) {
+                RefPtr<Action> finished = std::move(slot.action);
                 dirty_ = true;
                 action->stop();
             }
         }
     }
     updating_ = false;
+    graveyard_.clear();
     if (dirty_) compact();
 }
 

@@ -179,6 +179,7 @@ void Sequence::stop() {
 }
 
 void Sequence::update(float t) {
+    if (!target_) return;
     const double now = t >= 1 ? ends_.empty() ? 0 : ends_.back() : t * double(duration_);
     // Finish every part that ends by now, starting the ones not yet started (instant parts
     // run here). A part may stop the whole action (remove the node, stop its actions).
@@ -283,6 +284,7 @@ void Repeat::stop() {
 }
 
 void Repeat::update(float t) {
+    if (!target_) return;
     const double length = inner_->getDuration();
     // How many rounds are complete by now, and how far the current one is.
     unsigned due = times_;

@@ -164,6 +164,7 @@ void Director::tick(float dt) {
     if (!animating_ || ended_) return;
     GX_ASSERT(!ticking_, "tick called from inside a frame");
     ticking_ = true;
+    elapsed_ += dt;
     actionManager_->beginFrame();
     scheduler_->update(dt);
     actionManager_->update(dt);
@@ -174,7 +175,6 @@ void Director::tick(float dt) {
     renderer_->endFrame();
     AutoreleasePool::framePool().drain();
     ++totalFrames_;
-    elapsed_ += dt;
     ticking_ = false;
 }
 

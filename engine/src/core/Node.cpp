@@ -216,8 +216,9 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
     child->transformChanged();
-    auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
-    if (it != children_.end()) children_.erase(it);
+    // From the back: removing every child goes from the last one, which is then found first.
+    auto it = std::find_if(children_.rbegin(), children_.rend(), [child](const auto& c) { return c.get() == child; });
+    if (it != children_.rend()) children_.erase(std::next(it).base());
 }
 
 void Node::setZOrder(int z) {
@@ -278,6 +279,12 @@ void Node::stopAction(Action* action) {
 
 void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
 void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+
+void Node::stopAllActionsInSubtree() {
+    stopAllActions();
+    std::vector<RefPtr<Node>> snapshot = children_;
+    for (auto& child : snapshot) child->stopAllActionsInSubtree();
+}
 Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
 size_t Node::numberOfRunningActions() const { return actions().numberOfRunningActionsInTarget(this); }
 
@@ -322,17 +329,22 @@ RenderState Node::stateForChildren(const RenderState& parent) const {
     return state;
 }
 
+RenderState Node::stateForDraw(const RenderState& parent) const {
+    // What this node itself shows: its own values times what the parent cascades.
+    return {parent.transform.concat(nodeToParentTransform()), multiply(opacity_, parent.opacity),
+            multiply(color_, parent.color)};
+}
+
 void Node::visit(Renderer& renderer, const RenderState& parent) {
     if (!visible_) return;
-    RenderState self = stateForChildren(parent);
-    // What this node itself shows: its own values times what the parent cascades.
-    RenderState drawn = self;
-    drawn.opacity = multiply(opacity_, parent.opacity);
-    drawn.color = multiply(color_, parent.color);
+    RenderState forChildren = stateForChildren(parent);
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, self);
-    draw(renderer, drawn);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, self);
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, forChildren);
+    RenderState self = forChildren;
+    self.opacity = multiply(opacity_, parent.opacity);
+    self.color = multiply(color_, parent.color);
+    draw(renderer, self);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, forChildren);
 }
 
 void Node::draw(Renderer&, const RenderState&) {}

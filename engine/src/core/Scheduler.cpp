@@ -213,13 +213,13 @@ void Scheduler::advance(Timer& timer, double dt) {
 void Scheduler::update(float dt) {
     GX_ASSERT(!updating_, "the scheduler does not run inside its own frame");
     updating_ = true;
+    // Timers scheduled from here on start counting at the end of this frame.
+    const size_t timerCountAtStart = timers_.size();
     // Per-frame updates. Indices, not iterators: callbacks may schedule more (held aside).
     for (size_t i = 0; i < updates_.size(); ++i) {
         Update& update = *updates_[i];
         if (!update.cancelled && !update.owner->paused) update.callback(dt);
     }
-    // Timers scheduled from here on start counting at the end of this frame.
-    const size_t timerCountAtStart = timers_.size();
     for (size_t i = 0; i < timerCountAtStart; ++i) {
         Timer& timer = *timers_[i];
         if (!timer.cancelled && !timer.owner->paused) advance(timer, dt);

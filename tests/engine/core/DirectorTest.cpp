@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/core/Application.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transition.h"
@@ -13,38 +14,8 @@ using enginetest::EngineTest;
 
 namespace {
 
-// A scene that notes when it enters and leaves the stage and when it is cleaned up.
-class JournalScene : public Scene {
-public:
-    static inline std::vector<std::string>* journal = nullptr;
-    static JournalScene* create(std::string name) {
-        auto* scene = createAutoreleased<JournalScene>();
-        scene->setName(std::move(name));
-        return scene;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        journal->push_back("enter " + getName());
-    }
-    void onExit() override {
-        Scene::onExit();
-        journal->push_back("exit " + getName());
-    }
-    void cleanup() override {
-        Scene::cleanup();
-        journal->push_back("cleanup " + getName());
-    }
-};
-
-class Scenes : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        JournalScene::journal = &journal;
-    }
-    std::vector<std::string> takeJournal() { return std::exchange(journal, {}); }
-    std::vector<std::string> journal;
-};
+using JournalScene = enginetest::Journaled<Scene>;
+using Scenes = EngineTest;
 
 using Lines = std::vector<std::string>;
 
@@ -87,12 +58,12 @@ TEST_F(Scenes, AFrameRunsTimersActionsQueuedWorkSwitchThenDrainsThePool) {
     takeJournal();
     auto* next = JournalScene::create("next");
     int target = 0;
-    director->getScheduler().scheduleOnce(&target, "t", [&](float) { journal.push_back("timer"); }, 0);
-    scene->runAction(CallFunc::create([&] { journal.push_back("action"); }));
+    director->getScheduler().scheduleOnce(&target, "t", [&](float) { lines.push_back("timer"); }, 0);
+    scene->runAction(CallFunc::create([&] { lines.push_back("action"); }));
     MainThreadQueue::shared().post([&] {
-        journal.push_back("queued work");
+        lines.push_back("queued work");
         director->replaceScene(next);
-        (new Noisy(&journal))->autorelease();
+        (new Noisy(&lines))->autorelease();
     });
     director->tick(1 / 60.0f);
     EXPECT_EQ(takeJournal(), (Lines{"timer", "action", "queued work", "enter next", "pool drained"}));
@@ -206,6 +177,34 @@ TEST_F(Scenes, TheNullRendererCountsWhatAFrameDraws) {
     auto& metrics = static_cast<NullRenderer&>(director->getRenderer()).metrics();
     EXPECT_EQ(metrics.quadsLastFrame, 2u);
     EXPECT_EQ(metrics.lastDesignSize, director->getWinSize());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Lifecycle, LaunchRunsOnceAndBackgroundChangesReachTheDelegateOnce) {
+    struct Game : engine::ApplicationDelegate {
+        std::vector<std::string> calls;
+        bool applicationDidFinishLaunching() override {
+            calls.push_back("launch");
+            return true;
+        }
+        void applicationDidEnterBackground() override { calls.push_back("background"); }
+        void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    } game;
+    auto& app = engine::Application::shared();
+    app.reset();
+    app.setDelegate(&game);
+    app.enterBackground();  // not launched yet: nothing to pause
+    EXPECT_TRUE(app.launch());
+    EXPECT_FALSE(app.launch()) << "a renderer restart does not launch again";
+    app.enterBackground();
+    app.enterBackground();
+    app.enterForeground();
+    app.enterForeground();
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
+    app.reset();
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "engine/base/Values.h"
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
+#include "engine/core/SceneDump.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -13,36 +16,9 @@ using enginetest::TrackedNode;
 
 namespace {
 
-// Writes what happens to it into a shared journal: stage changes and draws.
-class JournalNode : public Node {
-public:
-    static inline std::vector<std::string>* journal = nullptr;
-    static JournalNode* create(std::string name) {
-        auto* node = createAutoreleased<JournalNode>();
-        node->setName(std::move(name));
-        return node;
-    }
-    void onEnter() override {
-        Node::onEnter();
-        journal->push_back("enter " + getName());
-    }
-    void onExit() override {
-        Node::onExit();
-        journal->push_back("exit " + getName());
-    }
-    void draw(Renderer&, const RenderState& self) override {
-        journal->push_back("draw " + getName() + " " + std::to_string(self.opacity));
-    }
-};
+using JournalNode = enginetest::Journaled<Node>;
 
-class NodeGraph : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        JournalNode::journal = &journal;
-    }
-    std::vector<std::string> journal;
-};
+class NodeGraph : public EngineTest {};
 
 void expectNear(Point actual, Point expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3) << "x";
@@ -138,13 +114,13 @@ TEST_F(NodeGraph, StageChangesReachTheWholeSubtreeInOrder) {
     scene->addChild(top);
     EXPECT_TRUE(grandchild->isRunning());
     // Kinds run their own code after the base, which has entered the subtree by then.
-    EXPECT_EQ(journal, (std::vector<std::string>{"enter grandchild", "enter child", "enter top"}));
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"enter grandchild", "enter child", "enter top"}));
 
-    journal.clear();
+    takeJournal();
     top->removeFromParentAndCleanup(false);
     EXPECT_FALSE(top->isRunning());
     EXPECT_FALSE(grandchild->isRunning());
-    EXPECT_EQ(journal, (std::vector<std::string>{"exit grandchild", "exit child", "exit top"}));
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"exit grandchild", "exit child", "exit top"}));
 }
 
 TEST_F(NodeGraph, RemovalWithoutCleanupKeepsActionsAndTimersPausedUntilReattached) {
@@ -180,6 +156,23 @@ TEST_F(NodeGraph, RemovalWithoutCleanupKeepsActionsAndTimersPausedUntilReattache
     EXPECT_EQ(ticks, 10);
     EXPECT_NEAR(card->getPositionX(), 100, 1e-3);
     EXPECT_EQ(card->numberOfRunningActions(), 0u);
+}
+
+TEST_F(NodeGraph, ANodeThatDiesOffStageTakesItsTimersAndActionsWithIt) {
+    auto* scene = runScene();
+    auto* layer = TrackedNode::create();
+    scene->addChild(layer);
+    int fired = 0;
+    layer->schedule("t", [&](float) { ++fired; }, 0.1f);
+    layer->scheduleUpdate();
+    layer->runAction(MoveBy::create(1, {1, 0}));
+    layer->removeFromParentAndCleanup(false);  // kept paused ... until nobody holds it
+    director->tick(0.1f);
+    EXPECT_EQ(TrackedNode::alive, 0);
+    EXPECT_EQ(director->getScheduler().timerCount(), 0u);
+    EXPECT_FALSE(director->getScheduler().isUpdateScheduled(layer));
+    director->runFor(1);
+    EXPECT_EQ(fired, 0);
 }
 
 TEST_F(NodeGraph, TheGraphOwnsChildrenAndUserObjectsAreRetained) {
@@ -235,8 +228,9 @@ TEST_F(NodeGraph, VisitDrawsNegativeZFirstSkipsHiddenSubtreesAndPassesDisplayedO
     parent->addChild(behind, -1);
 
     NullRenderer renderer;
+    enginetest::journalDraws = true;
     parent->visit(renderer, RenderState{});
-    EXPECT_EQ(journal, (std::vector<std::string>{"draw behind 102", "draw parent 102", "draw front 102"}));
+    EXPECT_EQ(takeJournal(), (std::vector<std::string>{"draw behind 102", "draw parent 102", "draw front 102"}));
 }
 
 TEST_F(NodeGraph, DescribesItselfForDumps) {
@@ -260,6 +254,35 @@ TEST_F(NodeGraph, DescribesItselfForDumps) {
     EXPECT_EQ(d.size, Size(20, 10));
     EXPECT_EQ(d.z, 3);
     EXPECT_FALSE(d.visible) << "an invisible ancestor hides it";
+}
+
+TEST_F(NodeGraph, DumpsASubtreeAsJsonWithWhatKindsAdd) {
+    struct Caption : Node {
+        const char* kind() const override { return "Caption"; }
+        void describe(NodeDescription& out) const override {
+            Node::describe(out);
+            out.extra.emplace_back("text", "\xe7\xbd\x91\xe7\xbb\x9c \"ok\"");
+        }
+    };
+    auto* root = Node::create();
+    root->setCascadeOpacityEnabled(true);
+    root->setOpacity(0);
+    auto* caption = createAutoreleased<Caption>();
+    caption->setTag(10);
+    caption->setPosition(5, 6);
+    root->addChild(caption, 2);
+
+    auto json = nlohmann::json::parse(dumpSceneGraph(*root));
+    EXPECT_EQ(json["kind"], "Node");
+    ASSERT_EQ(json["children"].size(), 1u);
+    const auto& child = json["children"][0];
+    EXPECT_EQ(child["kind"], "Caption");
+    EXPECT_EQ(child["tag"], 10);
+    EXPECT_EQ(child["position"], nlohmann::json({5.0, 6.0}));
+    EXPECT_EQ(child["z"], 2);
+    EXPECT_EQ(child["opacity"], 0) << "displayed opacity";
+    EXPECT_EQ(child["text"], "\xe7\xbd\x91\xe7\xbb\x9c \"ok\"");
+    EXPECT_TRUE(child["children"].empty());
 }
 
 }  // namespace

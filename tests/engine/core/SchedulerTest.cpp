@@ -59,11 +59,10 @@ TEST_F(Timers, DelayThenIntervalThenStopAfterTheRepeats) {
     scheduler().schedule(&key, "t", [&](float) { at.push_back(director->getElapsedTime()); }, 1.0f, 2, 0.5f);
     director->setAnimationInterval(0.1);
     director->runFor(5.0);
-    // Fired during the frames ending at 0.5, 1.5 and 2.5 (elapsed counts frames before this one).
     ASSERT_EQ(at.size(), 3u);
-    EXPECT_NEAR(at[0], 0.4, 1e-4);
-    EXPECT_NEAR(at[1], 1.4, 1e-4);
-    EXPECT_NEAR(at[2], 2.4, 1e-4);
+    EXPECT_NEAR(at[0], 0.5, 1e-4);
+    EXPECT_NEAR(at[1], 1.5, 1e-4);
+    EXPECT_NEAR(at[2], 2.5, 1e-4);
     EXPECT_FALSE(scheduler().isScheduled(&key, "t"));
 }
 
@@ -170,13 +169,17 @@ TEST_F(Timers, UpdatesRunByPriorityBeforeTimersAndWorkScheduledDuringAFrameWaits
         scheduler().scheduleOnce(&c, "late", [&](float) { order.push_back("late"); }, 0);
         scheduler().scheduleUpdate(&c, -100, [&](float) { order.push_back("new update"); });
     }, 0, 0);
-    scheduler().scheduleUpdate(&b, 5, [&](float) { order.push_back("update 5"); });
+    scheduler().scheduleUpdate(&b, 5, [&](float) {
+        order.push_back("update 5");
+        if (!scheduler().isScheduled(&b, "from update"))
+            scheduler().scheduleOnce(&b, "from update", [&](float) { order.push_back("from update"); }, 0);
+    });
     scheduler().scheduleUpdate(&a, -1, [&](float) { order.push_back("update -1"); });
     director->tick(0.1f);
     EXPECT_EQ(order, (std::vector<std::string>{"update -1", "update 5", "timer"}));
     order.clear();
     director->tick(0.1f);
-    EXPECT_EQ(order, (std::vector<std::string>{"new update", "update -1", "update 5", "late"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"new update", "update -1", "update 5", "from update", "late"}));
 }
 
 TEST_F(Timers, NothingRunsWhileTheFrameLoopIsStopped) {

@@ -2,8 +2,9 @@
 // Runs the actions of every node, once per frame, after the timers.
 //
 // The manager holds its actions but not their nodes: a node stops its actions when it is
-// destroyed, so an action never outlives its node's memory. While an action steps, its node is
-// kept alive, so that an action may remove its own node (remove-self, callbacks).
+// destroyed, so an action never touches a node that has gone. An action may remove or destroy
+// its own node while it steps (remove-self, callbacks): it is stopped then and released after
+// the frame's actions ran.
 //
 // An action started before a frame advances by that frame's whole dt; one started during a
 // frame (from a timer, a callback or another action) starts at the end of that frame: it shows
@@ -64,10 +65,12 @@ private:
     };
 
     Target* find(const Node* target) const;
+    void bury(RefPtr<Action> action);
     void compact();
 
     std::unordered_map<const Node*, std::unique_ptr<Target>> targets_;
     std::vector<Target*> order_;  // targets in order of their first action
+    std::vector<RefPtr<Action>> graveyard_;  // removed during the frame, released after it
     uint64_t frame_ = 0;
     bool updating_ = false;
     bool dirty_ = false;

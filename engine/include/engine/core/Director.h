@@ -94,7 +94,8 @@ public:
     // Runs whole frames of the frame interval (and a last shorter one for any remainder).
     void runFor(double seconds);
     uint64_t getTotalFrames() const { return totalFrames_; }
-    double getElapsedTime() const { return elapsed_; }  // virtual seconds ticked so far
+    // Virtual seconds ticked so far; during a frame, the time at the end of that frame.
+    double getElapsedTime() const { return elapsed_; }
 
     // --- services -------------------------------------------------------------------------
     Scheduler& getScheduler() { return *scheduler_; }

@@ -45,10 +45,12 @@ namespace engine {
 class Action;
 class Renderer;
 
-// What a visit passes down the tree: where the parent is, and what it shows as.
+// What a visit passes down the tree. Given to visit: the parent's node-to-design transform and
+// the opacity and colour the parent cascades (255 and white when it does not). Given to draw:
+// the node's own node-to-design transform and its displayed opacity and colour.
 struct RenderState {
-    AffineTransform transform;  // parent's space to design space
-    uint8_t opacity = 255;      // what a cascading parent multiplies into its children
+    AffineTransform transform;
+    uint8_t opacity = 255;
     Color3B color = Color3B::white();
 };
 
@@ -204,6 +206,9 @@ public:
     void stopAction(Action* action);
     void stopActionByTag(int tag);
     void stopAllActions();
+    // Stops the actions of this node and of every node under it (a "skip" of an animated
+    // layer); the timers stay. Actions elsewhere, such as a spinner on the root scene, go on.
+    void stopAllActionsInSubtree();
     Action* getActionByTag(int tag) const;
     size_t numberOfRunningActions() const;
 
@@ -260,8 +265,10 @@ public:
 protected:
     ~Node() override;
 
-    // The state handed to this node's children and to draw, from the parent's.
+    // For kinds that override visit: what this node passes to its children's visit, and what
+    // it passes to its own draw, given what its parent passed to it.
     RenderState stateForChildren(const RenderState& parent) const;
+    RenderState stateForDraw(const RenderState& parent) const;
 
 private:
     void insertChild(Node* child, int z);

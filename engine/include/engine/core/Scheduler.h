@@ -18,7 +18,8 @@
 //   per frame. The callback's dt is the virtual time since its previous firing (the interval,
 //   the delay for the first firing after a delay, the frame's dt for interval 0).
 // - Per-frame updates run before timers each frame, lowest priority first, then in order of
-//   scheduling; timers fire in the order they were scheduled.
+//   scheduling; then each timer, in the order they were scheduled (re-arming counts as new),
+//   fires as often as it is due.
 // - Callbacks may schedule and unschedule anything, including themselves and every timer of
 //   their own target, and may destroy their target. What is scheduled during a frame starts
 //   counting at the end of that frame.
@@ -98,6 +99,10 @@ public:
 
     // One per-frame update per target; scheduling it again changes nothing but the callback.
     void scheduleUpdate(const void* target, int priority, TimerCallback update, bool paused = false);
+    template <class T>
+    void scheduleUpdate(void (T::*method)(float), T* target, int priority = 0, bool paused = false) {
+        scheduleUpdate(target, priority, [target, method](float dt) { (target->*method)(dt); }, paused);
+    }
     void unscheduleUpdate(const void* target);
     bool isUpdateScheduled(const void* target) const;
 

@@ -1,0 +1,81 @@
+#include "Model/AttackAnimation.h"
+
+#include <array>
+
+#include "engine/base/Log.h"
+
+namespace {
+
+AttackImageCaches* gImageCaches = nullptr;
+AttackArmatureManager* gArmatureManager = nullptr;
+
+constexpr std::array<int, 8> kImageCountByType = {4, 3, 3, 1, 2, 7, 2, 2};
+
+// "attackAnimation/<name>/<name>": every file of an animation starts so.
+std::string filePrefix(const std::string& name) { return "attackAnimation/" + name + "/" + name; }
+
+}  // namespace
+
+void installAttackImageCaches(AttackImageCaches* caches) { gImageCaches = caches; }
+void installAttackArmatureManager(AttackArmatureManager* manager) { gArmatureManager = manager; }
+AttackImageCaches* attackImageCaches() { return gImageCaches; }
+AttackArmatureManager* attackArmatureManager() { return gArmatureManager; }
+
+AttackAnimation* AttackAnimation::createWith(int type, const char* name) {
+    return engine::createAutoreleased<AttackAnimation>(type, name);
+}
+
+bool AttackAnimation::init(int type, const char* name) {
+    type_ = type;
+    setAttackName(engine::String::create(name ? name : ""));
+    return true;
+}
+
+AttackAnimation::~AttackAnimation() { destoryArmature(); }
+
+std::string AttackAnimation::name() const { return AttackName_ ? AttackName_->getString() : std::string(); }
+
+int AttackAnimation::getImageCount() const {
+    if (type_ < 0 || type_ >= static_cast<int>(kImageCountByType.size())) return 1;
+    return kImageCountByType[static_cast<size_t>(type_)];
+}
+
+float AttackAnimation::scale() const {
+    switch (type_) {
+        case 1: return 2.0f;
+        case 2: return 1.4f;
+        default: return 1.8f;
+    }
+}
+
+engine::Point AttackAnimation::geAnchorPoint(bool flag) const {
+    if (type_ == 1) return flag ? engine::Point(0, 0.5f) : engine::Point(0.3f, 0.5f);
+    return flag ? engine::Point(0.5f, 0.5f) : engine::Point(0.35f, 0.5f);
+}
+
+void AttackAnimation::loadArmatureData() {
+    const std::string path = filePrefix(name()) + ".ExportJson";
+    engine::log("loadArmatureData filepath:%s", path.c_str());
+    if (gArmatureManager) gArmatureManager->addArmatureFileInfo(path);
+}
+
+engine::Ref* AttackAnimation::getArmature() {
+    engine::log("getArmature:%s", name().c_str());
+    return gArmatureManager ? gArmatureManager->createArmature(name()) : nullptr;
+}
+
+void AttackAnimation::destoryArmature() {
+    const std::string animation = name();
+    if (gImageCaches) {
+        for (int sheet = 0; sheet < getImageCount(); ++sheet) {
+            const std::string base = filePrefix(animation) + std::to_string(sheet);
+            gImageCaches->removeSpriteFramesFromFile(base + ".plist");
+            gImageCaches->removeTextureForKey(base + ".png");
+        }
+    }
+    if (gArmatureManager) {
+        gArmatureManager->removeTextureData(animation);
+        gArmatureManager->removeAnimationData(animation);
+        gArmatureManager->purge();
+    }
+}

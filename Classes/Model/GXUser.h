@@ -1,0 +1,89 @@
+#pragma once
+// The signed-in player's state: the player record plus what the sign-in, the line-up and the
+// server's switches add. One instance lives for the whole process; every screen reads it and
+// the answers of the server (through ModelDataTool) write it.
+
+#include "Model/Athletics.h"
+#include "Model/Level.h"
+#include "Model/ModelProperty.h"
+#include "Model/Server.h"
+#include "Model/User.h"
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Values.h"
+
+class GXUser : public User {
+public:
+    // The client's own ceiling of ordinary action points (the server's MaxActionpoint is only
+    // stored), and the seconds one point takes to come back.
+    static constexpr int kActionPointCeiling = 120;
+    static constexpr int kActionPointSeconds = 300;
+    // Defaults of the world-boss points until the server sends its own.
+    static constexpr int kDefaultWorldBossPointMax = 50;
+    static constexpr int kDefaultWorldBossPointSeconds = 12;
+
+    static GXUser* sharedInstance();
+    static GXUser* create() = delete;  // there is one instance: sharedInstance()
+    // Drops the instance (tests, process end); the next sharedInstance() builds a new one.
+    static void purgeSharedInstance();
+
+    GX_PROPERTY_RETAIN(engine::String, HostName)  // every request goes to "http://%s/%s"
+    GX_PROPERTY(int, NoGuide)                     // non-zero: skip the tutorial
+    GX_PROPERTY(int, BBS)
+    GX_PROPERTY_RETAIN(engine::String, bbsUrl)
+    // Today's entries per dungeon: the dungeon id in decimal -> engine::Integer.
+    GX_PROPERTY_RETAIN(engine::Dictionary, Part2Times)
+    GX_PROPERTY_RETAIN(engine::Array, Teams)  // of Team, in line-up order
+    GX_PROPERTY_RETAIN(engine::String, Token)
+    GX_PROPERTY_RETAIN(engine::Array, AwardCard)  // of Equip: cards just awarded
+    GX_PROPERTY_RETAIN(Athletics, ArenaData)
+    GX_PROPERTY_RETAIN(LevelUp, LevelUp)  // the last level-up, shown after a fight
+    GX_PROPERTY_RETAIN(engine::String, Account)
+    GX_PROPERTY_RETAIN(Server, Server)
+    GX_PROPERTY(int, dialogAward)  // non-zero: an award dialog is due after the next fight
+    GX_PROPERTY(int, speedFightShow)
+    GX_PROPERTY(int, speedFight)
+    GX_PROPERTY_RETAIN(engine::String, speedFightMsg)
+    GX_PROPERTY(int, skipFightShow)
+    GX_PROPERTY(int, skipFight)
+    GX_PROPERTY(int, abFightModel)
+    GX_PROPERTY_RETAIN(engine::String, skipFightMsg)
+    GX_PROPERTY_RETAIN(engine::String, swInfo)
+    GX_PROPERTY(int, dataVersion)
+    GX_PROPERTY(int, wbb_ap_value)   // world-boss action points
+    GX_PROPERTY(int, wbb_ap_remain)  // seconds towards the next world-boss point
+    GX_PROPERTY(int, wbb_ap_max)
+    GX_PROPERTY(int, wbb_ap_return_time)  // seconds per world-boss point
+    GX_PROPERTY(int, part2TimesMax)
+    GX_PROPERTY(int, StarWarTime)  // seconds to the next phase change of the war events
+    GX_PROPERTY(int, coldTime)     // cool-down seconds of the war events
+    GX_PROPERTY_RETAIN(engine::String, loginKey)
+    GX_PROPERTY_RETAIN(engine::String, socket_host)
+    GX_PROPERTY(int, socket_port)
+    GX_PROPERTY(int, sw_enable)
+    GX_PROPERTY_RETAIN(engine::String, wbb_info)
+    GX_PROPERTY_RETAIN(GXSystem, gxSystem)
+
+public:
+    // The sound switches, loaded from the stored settings of the same names at start-up and on
+    // return to the foreground, and toggled by the settings screen.
+    bool effectOff = false;
+    bool backGroundMusicOff = false;
+    void loadSoundSwitches();
+
+    // The one-second client clock, scheduled by the main scene
+    // (scheduler.schedule(&GXUser::updateApValueSchele, user, 1.0f)): brings back action points
+    // and world-boss points between server updates and counts the war timers down.
+    void updateApValueSchele(float dt = 1.0f);
+
+    // Logout: forgets the sign-in, the line-up and the server's switches. The player's own
+    // figures, the broadcasts, the world-boss points and the war caption stay until the next
+    // login's user data overwrites them.
+    void reset();
+
+protected:
+    bool init();
+
+    GXUser() = default;
+    ~GXUser() override;
+};

@@ -1,0 +1,159 @@
+#include "engine/network/CurlHttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Assert.h"
+
+namespace engine {
+namespace {
+
+long milliseconds(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000 + 0.5) : 0; }
+
+size_t appendToString(char* data, size_t size, size_t count, void* userdata) {
+    static_cast<std::string*>(userdata)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+// Owns the multi handle and the thread that drives it. Only that thread touches the multi
+// handle and the easy handles; other threads hand it transfers through `incoming_` and wake
+// it with curl_multi_wakeup.
+class CurlHttpTransport::Worker {
+public:
+    explicit Worker(Completion completion) : completion_(std::move(completion)) {
+        static std::once_flag globalInit;
+        std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi_ = curl_multi_init();
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        thread_.join();
+        for (auto& [easy, active] : active_) discard(easy);
+        active_.clear();
+        curl_multi_cleanup(multi_);
+    }
+
+    void submit(HttpTransfer transfer) {
+        {
+            std::lock_guard lock(mutex_);
+            incoming_.push_back(std::move(transfer));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+private:
+    struct Active {
+        uint64_t id = 0;
+        std::string body;
+        curl_slist* headers = nullptr;
+        char error[CURL_ERROR_SIZE] = {};
+    };
+
+    void run() {
+        for (;;) {
+            std::vector<HttpTransfer> arrived;
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) return;
+                arrived.swap(incoming_);
+            }
+            for (auto& transfer : arrived) begin(transfer);
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            finishCompleted();
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void begin(const HttpTransfer& transfer) {
+        auto active = std::make_unique<Active>();
+        active->id = transfer.id;
+        CURL* easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(transfer.connectTimeout));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(transfer.readTimeout));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToString);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active->body);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->error);
+        if (transfer.method == HttpRequest::Type::Post) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, transfer.body.c_str());
+            // Small form bodies go out with the headers, without waiting for "100 Continue".
+            active->headers = curl_slist_append(active->headers, "Expect:");
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        }
+        for (const auto& header : transfer.headers) active->headers = curl_slist_append(active->headers, header.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active->headers);
+        curl_multi_add_handle(multi_, easy);
+        active_.emplace(easy, std::move(active));
+    }
+
+    void finishCompleted() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* easy = message->easy_handle;
+            CURLcode code = message->data.result;
+            auto found = active_.find(easy);
+            if (found == active_.end()) continue;
+            Active& active = *found->second;
+
+            HttpTransferResult result;
+            result.succeeded = code == CURLE_OK;
+            if (result.succeeded) {
+                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.statusCode);
+                result.body = std::move(active.body);
+            } else {
+                result.error = active.error[0] ? active.error : curl_easy_strerror(code);
+            }
+            uint64_t id = active.id;
+            discard(easy);
+            active_.erase(found);
+            completion_(id, std::move(result));
+        }
+    }
+
+    void discard(CURL* easy) {
+        curl_multi_remove_handle(multi_, easy);
+        curl_slist_free_all(active_.at(easy)->headers);
+        curl_easy_cleanup(easy);
+    }
+
+    Completion completion_;
+    CURLM* multi_ = nullptr;
+    std::mutex mutex_;
+    std::vector<HttpTransfer> incoming_;
+    bool stopping_ = false;
+    std::unordered_map<CURL*, std::unique_ptr<Active>> active_;  // worker thread only
+    std::thread thread_;
+};
+
+CurlHttpTransport::CurlHttpTransport() = default;
+CurlHttpTransport::~CurlHttpTransport() = default;
+
+void CurlHttpTransport::start(Completion completion) { worker_ = std::make_unique<Worker>(std::move(completion)); }
+
+void CurlHttpTransport::submit(HttpTransfer transfer) {
+    GX_ASSERT(worker_, "CurlHttpTransport::submit before start");
+    worker_->submit(std::move(transfer));
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Model/Card.h"
+#include "Model/Team.h"
+#include "ModelTestSupport.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+using ModelRecords = ModelTest;
+
+TEST_F(ModelRecords, ObjectSettersRetainTheNewReleaseTheOldAndIgnoreTheSame) {
+    engine::RefPtr<engine::String> first = engine::String::create("a");
+    engine::RefPtr<engine::String> second = engine::String::create("b");
+    engine::RefPtr<Card> card = Card::create();
+    engine::AutoreleasePool::framePool().drain();
+    ASSERT_EQ(first->getReferenceCount(), 1u);
+
+    card->setName(first);
+    EXPECT_EQ(first->getReferenceCount(), 2u);
+    card->setName(first);
+    EXPECT_EQ(first->getReferenceCount(), 2u) << "the same value again changes nothing";
+    card->setName(second);
+    EXPECT_EQ(first->getReferenceCount(), 1u);
+    EXPECT_EQ(second->getReferenceCount(), 2u);
+    card = nullptr;  // the record goes, and releases what it held
+    EXPECT_EQ(second->getReferenceCount(), 1u);
+}
+
+TEST_F(ModelRecords, NewRecordsHoldZerosAndNone) {
+    Team* team = Team::create();
+    EXPECT_EQ(team->getAtkMax(), 0);
+    EXPECT_EQ(team->getName(), nullptr);
+    EXPECT_EQ(team->getEquip1(), nullptr);
+    Equip* equip = Equip::create();
+    EXPECT_FALSE(equip->getSelected());
+    EXPECT_EQ(static_cast<int>(equip->getType()), 0);
+    equip->setSelected(true);
+    EXPECT_TRUE(equip->getSelected());
+}
+
+// ModelRecords what the attack animation asks of the engine's caches and armature manager.
+class RecordingEngine : public AttackImageCaches, public AttackArmatureManager {
+public:
+    void removeSpriteFramesFromFile(const std::string& plist) override { calls.push_back("frames " + plist); }
+    void removeTextureForKey(const std::string& image) override { calls.push_back("texture " + image); }
+    void addArmatureFileInfo(const std::string& path) override { calls.push_back("add " + path); }
+    engine::Ref* createArmature(const std::string& name) override {
+        calls.push_back("create " + name);
+        return engine::String::create(name);  // stands in for the animation node
+    }
+    void removeTextureData(const std::string& name) override { calls.push_back("textureData " + name); }
+    void removeAnimationData(const std::string& name) override { calls.push_back("animationData " + name); }
+    void purge() override { calls.push_back("purge"); }
+
+    std::vector<std::string> calls;
+};
+
+class ModelAttackAnimations : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        installAttackImageCaches(&engine);
+        installAttackArmatureManager(&engine);
+    }
+    void TearDown() override {
+        ModelTest::TearDown();
+        installAttackImageCaches(nullptr);
+        installAttackArmatureManager(nullptr);
+    }
+    RecordingEngine engine;
+};
+
+TEST_F(ModelAttackAnimations, AnswerPerTypeWithSheetsScaleAndAnchor) {
+    const int sheets[] = {4, 3, 3, 1, 2, 7, 2, 2, 1, 1};
+    for (int type = -1; type < 10; ++type) {
+        SCOPED_TRACE(type);
+        AttackAnimation* animation = AttackAnimation::createWith(type, "attack");
+        EXPECT_EQ(animation->getImageCount(), type < 0 ? 1 : sheets[type]);
+        EXPECT_FLOAT_EQ(animation->scale(), type == 1 ? 2.0f : type == 2 ? 1.4f : 1.8f);
+        const engine::Point attacker = animation->geAnchorPoint(true);
+        const engine::Point target = animation->geAnchorPoint(false);
+        EXPECT_EQ(attacker, type == 1 ? engine::Point(0, 0.5f) : engine::Point(0.5f, 0.5f));
+        EXPECT_EQ(target, type == 1 ? engine::Point(0.3f, 0.5f) : engine::Point(0.35f, 0.5f));
+    }
+}
+
+TEST_F(ModelAttackAnimations, LoadCreateAndTheLastReleaseFreeItsFiles) {
+    engine::LogCapture log;
+    {
+        engine::RefPtr<AttackAnimation> animation = AttackAnimation::createWith(4, "attack04");
+        animation->loadArmatureData();
+        engine::Ref* node = animation->getArmature();
+        ASSERT_NE(node, nullptr);
+        engine::AutoreleasePool::framePool().drain();
+        EXPECT_EQ(engine.calls, (std::vector<std::string>{"add attackAnimation/attack04/attack04.ExportJson",
+                                                          "create attack04"}));
+        engine.calls.clear();
+    }
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{
+                                "frames attackAnimation/attack04/attack040.plist",
+                                "texture attackAnimation/attack04/attack040.png",
+                                "frames attackAnimation/attack04/attack041.plist",
+                                "texture attackAnimation/attack04/attack041.png",
+                                "textureData attack04",
+                                "animationData attack04",
+                                "purge",
+                            }));
+    EXPECT_TRUE(log.contains("loadArmatureData filepath:attackAnimation/attack04/attack04.ExportJson"));
+    EXPECT_TRUE(log.contains("getArmature:attack04"));
+}
+
+TEST_F(ModelAttackAnimations, WithoutAnEngineTheyOnlyLog) {
+    installAttackImageCaches(nullptr);
+    installAttackArmatureManager(nullptr);
+    engine::RefPtr<AttackAnimation> animation = AttackAnimation::createWith(0, "attack00");
+    animation->loadArmatureData();
+    EXPECT_EQ(animation->getArmature(), nullptr);
+    animation = nullptr;
+    EXPECT_TRUE(engine.calls.empty());
+}
+
+}  // namespace
