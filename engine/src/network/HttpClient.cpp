@@ -51,8 +51,12 @@ HttpClient& HttpClient::shared() {
 
 HttpClient& HttpClient::resetShared(std::unique_ptr<HttpTransport> transport) {
     auto& client = sharedClient();
+    double connect = client ? client->connectTimeout_ : kDefaultConnectTimeout;
+    double read = client ? client->readTimeout_ : kDefaultReadTimeout;
     client.reset();
     client = std::make_unique<HttpClient>(std::move(transport));
+    client->setConnectTimeout(connect);
+    client->setReadTimeout(read);
     return *client;
 }
 

@@ -1,16 +1,28 @@
 #include "engine/network/InProcessHttpTransport.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpLogMask.h"
 
 namespace engine {
 
+InProcessHttpTransport::~InProcessHttpTransport() {
+    if (followsDirector_) Director::getInstance()->getScheduler().unscheduleUpdate(this);
+}
+
 InProcessHttpTransport& InProcessHttpTransport::installShared() {
     auto transport = std::make_unique<InProcessHttpTransport>();
     auto& installed = *transport;
     HttpClient::resetShared(std::move(transport));
+    installed.followDirectorClock();
     return installed;
+}
+
+void InProcessHttpTransport::followDirectorClock() {
+    followsDirector_ = true;
+    Director::getInstance()->getScheduler().scheduleUpdate(this, 0, [this](float dt) { advance(dt); });
 }
 
 void InProcessHttpTransport::answer(const std::string& url, HttpReply reply) {

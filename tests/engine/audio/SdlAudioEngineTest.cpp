@@ -9,6 +9,7 @@
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/base/Log.h"
+#include "engine/support/FileUtils.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ void writeSilentMp3(const fs::path& path, int frames) {
     for (int i = 0; i < frames; ++i) out.write(header, 4).write(rest.data(), rest.size());
 }
 
-// Resource names resolve inside a scratch directory holding a tone and a file that is not sound.
+// The resource search path is a scratch directory holding a tone, silent MP3 music and a file
+// that is not sound.
 class SdlAudioEngineTest : public ::testing::Test {
 protected:
     SdlAudioEngineTest() {
@@ -55,12 +57,17 @@ protected:
         writeTone(dir / "sound/tone.wav", 0.5);
         writeSilentMp3(dir / "sound/bgSound.mp3", 40);
         std::ofstream(dir / "sound/broken.mp3") << "this is not a sound";
+        engine::FileUtils::resetForTests(dir.string());
+        engine::FileUtils::shared().addSearchPath(dir.string());
     }
-    ~SdlAudioEngineTest() override { fs::remove_all(dir); }
+    ~SdlAudioEngineTest() override {
+        engine::FileUtils::resetForTests(fs::temp_directory_path().string());
+        fs::remove_all(dir);
+    }
 
     std::unique_ptr<AudioEngine> open(const char* driver) {
         setenv("SDL_AUDIODRIVER", driver, 1);
-        return engine::createSdlAudioEngine([this](const std::string& file) { return (dir / file).string(); });
+        return engine::createSdlAudioEngine();  // names resolve through the search paths
     }
 
     fs::path dir;

@@ -5,6 +5,7 @@
 
 #include "HttpTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/InProcessHttpTransport.h"
 
@@ -233,18 +234,30 @@ TEST_F(HttpClientTest, SecretsInRequestBodiesAreMaskedInTheLog) {
     }
 }
 
-TEST_F(HttpClientTest, SharedClientCanBeSwitchedToTheInProcessTransport) {
+TEST_F(HttpClientTest, TheSharedInProcessServerAnswersOnTheDirectorsClock) {
+    auto* director = engine::Director::getInstance();
+    director->reset();
+    HttpClient::resetShared(std::make_unique<InProcessHttpTransport>()).setReadTimeout(15);  // set at launch
     auto& shared = InProcessHttpTransport::installShared();
-    shared.answer(kSync, HttpReply::ok("shared"));
-    std::string body;
-    auto* request = new HttpRequest();
-    request->setUrl(kSync);
-    request->setResponseCallback(nullptr, [&](HttpClient*, HttpResponse* r) { body = r->getResponseData(); });
-    HttpClient::shared().send(request);
-    request->release();
-    drain();
-    EXPECT_EQ(body, "shared");
+    shared.answer(kSync, HttpReply::ok("now"));
+    shared.answer(kFight, HttpReply::ok("later").after(1));
+    std::vector<std::string> bodies;
+    for (const auto& url : {kFight, kSync}) {
+        auto* request = new HttpRequest();
+        request->setUrl(url);
+        request->setResponseCallback(nullptr, [&](HttpClient*, HttpResponse* r) { bodies.push_back(r->getResponseData()); });
+        HttpClient::shared().send(request);
+        request->release();
+    }
+    director->tick(1.0f / 60);
+    EXPECT_EQ(bodies, std::vector<std::string>{"now"});
+    director->runFor(0.9);
+    EXPECT_EQ(bodies.size(), 1u);
+    director->runFor(0.1);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"now", "later"}));
+    EXPECT_EQ(shared.sent()[0].readTimeout, 15) << "time limits survive a change of transport";
     HttpClient::destroyShared();
+    director->reset();
 }
 
 }  // namespace

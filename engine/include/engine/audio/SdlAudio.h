@@ -11,7 +11,8 @@
 
 namespace engine {
 
-// Turns a resource name into a path to open; the default opens the name as given.
+// Turns a resource name into a path to open; the default looks it up in the resource search
+// paths (FileUtils::fullPathForFilename).
 using AudioPathResolver = std::function<std::string(const std::string& file)>;
 
 std::unique_ptr<AudioEngine> createSdlAudioEngine(AudioPathResolver resolvePath = {});

@@ -41,7 +41,8 @@ public:
 
     // The game's client. Made on first use with the libcurl transport unless one was installed.
     static HttpClient& shared();
-    // Replaces the shared client by one over `transport` (tests install the in-process one).
+    // Replaces the shared client by one over `transport` with the same time limits (tests
+    // install the in-process one); what the old one had in flight is dropped.
     static HttpClient& resetShared(std::unique_ptr<HttpTransport> transport);
     // Shuts the shared client down (cancels what is in flight); the next shared() makes a new one.
     static void destroyShared();
@@ -73,8 +74,10 @@ private:
     std::unordered_map<uint64_t, InFlight> inFlight_;
     std::thread::id mainThread_ = std::this_thread::get_id();
     uint64_t nextId_ = 1;
-    double connectTimeout_ = 30;
-    double readTimeout_ = 60;
+    static constexpr double kDefaultConnectTimeout = 30;
+    static constexpr double kDefaultReadTimeout = 60;
+    double connectTimeout_ = kDefaultConnectTimeout;
+    double readTimeout_ = kDefaultReadTimeout;
 };
 
 }  // namespace engine

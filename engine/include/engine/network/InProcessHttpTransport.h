@@ -4,18 +4,19 @@
 // order. Everything runs on the main thread; answers reach callbacks through the main-thread
 // queue like real ones.
 //
-//   auto& server = InProcessHttpTransport::installShared();      // shared client answers here
+//   auto& server = InProcessHttpTransport::installShared();  // the shared client answers here
 //   server.answer("http://h/main/sync", HttpReply::ok(R"({"ok":1})"));
 //   server.answerOnce("http://h/fight/part_normal", HttpReply::transferFailure().after(2));
-//   ... send, then server.advance(dt) each frame and drain the main-thread queue ...
+//   ... tap, director->runFor(2.5) ...
 //   EXPECT_EQ(server.sent().back().body, "part_id=3&token=t");
 //
 // Choosing the answer for a request: the oldest unused one-shot answer for its URL, else the
 // URL's standing answer (a fixed reply or a handler of the request), else 404 with an empty
 // body (and a log line naming the URL). An answer without delay is completed when the request
 // is sent, so it is delivered at the next drain; a delayed one when advance() has moved the
-// clock past its delay. Under the director, advance from a per-frame update: the scheduler
-// runs before the main-thread queue, so a reply that falls due in a frame arrives in it.
+// clock past its delay. Following the director's clock, advance runs as a per-frame update,
+// before the frame drains the main-thread queue, so a reply that falls due in a frame is
+// delivered in that frame.
 
 #include <deque>
 #include <functional>
@@ -49,8 +50,14 @@ class InProcessHttpTransport : public HttpTransport {
 public:
     using Handler = std::function<HttpReply(const HttpTransfer&)>;
 
-    // Installs a new one as the shared client's transport; it lives until the shared client
-    // is reset or destroyed.
+    InProcessHttpTransport() = default;
+    ~InProcessHttpTransport() override;
+    InProcessHttpTransport(const InProcessHttpTransport&) = delete;
+    InProcessHttpTransport& operator=(const InProcessHttpTransport&) = delete;
+
+    // Installs a new one as the shared client's transport, following the director's clock; it
+    // lives until the shared client is reset or destroyed. Install after resetting the
+    // director (a reset drops every per-frame update).
     static InProcessHttpTransport& installShared();
 
     void answer(const std::string& url, HttpReply reply);
@@ -60,6 +67,8 @@ public:
 
     // Moves the clock on and completes every reply that has become due, earliest first.
     void advance(double seconds);
+    // Advances by every frame's dt from now on (a per-frame update on the director's scheduler).
+    void followDirectorClock();
     double now() const { return now_; }
 
     // Every transfer submitted, in order.
@@ -83,6 +92,7 @@ private:
     // Due time -> (transfer id, reply); equal due times keep their submission order.
     std::multimap<double, std::pair<uint64_t, HttpReply>> waiting_;
     double now_ = 0;
+    bool followsDirector_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/support/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -33,7 +34,9 @@ std::unique_ptr<AudioEngine> createSdlAudioEngine(AudioPathResolver resolvePath)
 }
 
 SdlAudioEngine::SdlAudioEngine(AudioPathResolver resolvePath)
-    : resolvePath_(resolvePath ? std::move(resolvePath) : [](const std::string& file) { return file; }) {
+    : resolvePath_(resolvePath ? std::move(resolvePath) : [](const std::string& file) {
+          return FileUtils::shared().fullPathForFilename(file);
+      }) {
     int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
     if ((Mix_Init(wanted) & wanted) != wanted) log("audio: MP3 or OGG decoding unavailable (%s)", Mix_GetError());
     Mix_AllocateChannels(kChannels);
