@@ -29,7 +29,7 @@ struct Quad {
     bool greyscale = false;  // drawn in shades of grey (disabled buttons, locked cards)
     // Colours of the corners (bottom-left, bottom-right, top-left, top-right) blended across
     // the quad, in place of `color` (gradient layers).
-    std::optional<std::array<Color4B, 4>> cornerColors;
+    std::optional<std::array<Color4B, 4>> cornerColors = std::nullopt;
 };
 
 // A clipping region's rules: the content shows inside the shape (or outside it when
