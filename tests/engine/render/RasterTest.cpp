@@ -219,3 +219,30 @@ TEST_F(RasterTest, ClipsLimitDrawingAndNest) {
 }
 
 }  // namespace
+
+// The fast paths (four pixels at a time) and the per-pixel path under a stencil give the same
+// bits: a stencil that lets everything through changes nothing.
+TEST(RasterPaths, AStencilThatCoversEverythingChangesNoPixel) {
+    std::vector<Color4B> texels;
+    for (int i = 0; i < 16 * 16; ++i)
+        texels.push_back({uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 13), uint8_t((i * 37) % 256)});
+    auto texture = makeTexture(16, 16, texels);
+    std::vector<Quad> quads{solid(Rect(0, 0, 37, 23), {40, 90, 200, 255}),
+                            textured(Rect(1, 1, 16, 16), texture.get(), Rect(0, 0, 16, 16)),
+                            textured(Rect(0, 0, 16, 16), texture.get(), Rect(0, 0, 16, 16)),
+                            solid(Rect(3, 2, 30, 7), {250, 10, 10, 100})};
+    quads[2].transform = {0.9f, 0.5f, -0.5f, 0.9f, 20, 2};  // turned and scaled: filtered
+    auto draw = [&](SdlRenderer& r, bool clipped) {
+        r.beginFrame(Size(37, 23));
+        if (clipped) {
+            r.beginClip({.inverted = true});
+            r.endClipShape();
+        }
+        for (const Quad& q : quads) r.drawQuad(q);
+        if (clipped) r.popClip();
+        r.endFrame();
+        return r.frameImage().pixels();
+    };
+    SdlRenderer plain(37, 23), clipped(37, 23);
+    EXPECT_EQ(draw(plain, false), draw(clipped, true));
+}

@@ -9,7 +9,8 @@
 //
 // Coverage: a pixel belongs to a quad when its centre lies inside it (edges at s = 1 or t = 1
 // excluded), as a GPU without multisampling would draw it. Texels are sampled at the pixel
-// centre: directly when the quad maps pixels one to one onto texels, bilinearly otherwise.
+// centre: the texel under it (snapped) when the quad maps pixels one to one onto texels, so
+// pictures and texts stay sharp at fractional positions; bilinearly otherwise.
 
 #include <array>
 #include <cstdint>
@@ -81,7 +82,7 @@ private:
 
     void fillSpan(const PixelQuad& quad, const Span& span);
     void markSpan(const PixelQuad& quad, const Span& span);
-    void sourceRow(const PixelQuad& quad, const Span& span, uint32_t* out) const;
+    const uint32_t* sourceRow(const PixelQuad& quad, const Span& span, uint32_t* out) const;
     void updateStencilTest();
 
     uint32_t* pixels_;
@@ -95,7 +96,10 @@ private:
     bool markingShape_ = false;
     uint8_t shapeAlphaThreshold_ = 0;
     bool shapeUsesAlpha_ = false;
-    bool nearest_ = false;  // of the quad being filled
+    // How the quad being filled finds its pixels: one colour, corner colours, a row of texels
+    // as they are, texels one to one in another direction, or filtered texels.
+    enum class Sampling { Solid, Gradient, Direct, Nearest, Bilinear };
+    Sampling sampling_ = Sampling::Solid;
     std::vector<uint32_t> row_;
 };
 
