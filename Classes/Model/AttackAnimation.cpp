@@ -59,7 +59,7 @@ void AttackAnimation::loadArmatureData() {
     if (gArmatureManager) gArmatureManager->addArmatureFileInfo(path);
 }
 
-engine::Ref* AttackAnimation::getArmature() {
+engine::Node* AttackAnimation::getArmature() {
     engine::log("getArmature:%s", name().c_str());
     return gArmatureManager ? gArmatureManager->createArmature(name()) : nullptr;
 }

@@ -22,7 +22,7 @@ public:
     engine::Point geAnchorPoint(bool flag) const;
 
     void loadArmatureData();
-    engine::Ref* getArmature();
+    engine::Node* getArmature();  // nullptr until the armature manager is installed
     void destoryArmature();
 
 protected:

@@ -2,11 +2,11 @@
 // What an attack animation needs from the engine: the sprite-frame and texture caches that
 // hold its image sheets, and the skeletal animation data manager that holds its description.
 // Start-up installs adapters over the engine's own; until then (and in tests that run without
-// an engine) the animations log what they would do and change nothing.
+// an engine) loading, creating and freeing an animation only writes its usual log lines.
 
 #include <string>
 
-#include "engine/base/Ref.h"
+#include "engine/core/Node.h"
 
 class AttackImageCaches {
 public:
@@ -19,8 +19,8 @@ class AttackArmatureManager {
 public:
     virtual ~AttackArmatureManager() = default;
     virtual void addArmatureFileInfo(const std::string& exportJsonPath) = 0;
-    // A new skeletal animation node (autoreleased) playing the named animation, or nullptr.
-    virtual engine::Ref* createArmature(const std::string& name) = 0;
+    // A new skeletal animation node (autoreleased) of the named animation, or nullptr.
+    virtual engine::Node* createArmature(const std::string& name) = 0;
     virtual void removeTextureData(const std::string& name) = 0;
     virtual void removeAnimationData(const std::string& name) = 0;
     virtual void purge() = 0;

@@ -1,6 +1,6 @@
 // Server answers are outside input: any bytes must parse (or not) and go through every
-// conversion without a crash or a sanitizer report, and whatever parses must come back
-// unchanged from the compact writer.
+// conversion without a crash or a sanitizer report; whatever parses must come back unchanged
+// from the compact writer, and converting it must not change it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -66,14 +66,15 @@ void convertEverything(const JsonValue& value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const JsonValue value = JsonValue::parse(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!value.isNull()) {
-        const std::string text = value.toCompactString();
-        if (JsonValue::parse(text).toCompactString() != text) std::abort();
-    }
-    // The answer itself, and each of its members or elements, as every record kind.
+    const std::string text = value.toCompactString();
+    if (!value.isNull() && JsonValue::parse(text).toCompactString() != text) std::abort();
+
+    // The answer itself, and each of its members or elements, as every record kind; reading
+    // it must leave it as it was.
     convertEverything(value);
     for (const std::string& name : value.getMemberNames()) convertEverything(value[name]);
     for (const JsonValue& element : value.getArray()) convertEverything(element);
+    if (value.toCompactString() != text) std::abort();
 
     GXUser::purgeSharedInstance();
     engine::AutoreleasePool::framePool().drain();

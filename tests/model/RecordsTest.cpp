@@ -48,9 +48,9 @@ public:
     void removeSpriteFramesFromFile(const std::string& plist) override { calls.push_back("frames " + plist); }
     void removeTextureForKey(const std::string& image) override { calls.push_back("texture " + image); }
     void addArmatureFileInfo(const std::string& path) override { calls.push_back("add " + path); }
-    engine::Ref* createArmature(const std::string& name) override {
+    engine::Node* createArmature(const std::string& name) override {
         calls.push_back("create " + name);
-        return engine::String::create(name);  // stands in for the animation node
+        return engine::Node::create();  // stands in for the skeletal animation node
     }
     void removeTextureData(const std::string& name) override { calls.push_back("textureData " + name); }
     void removeAnimationData(const std::string& name) override { calls.push_back("animationData " + name); }
@@ -93,7 +93,7 @@ TEST_F(ModelAttackAnimations, LoadCreateAndTheLastReleaseFreeItsFiles) {
     {
         engine::RefPtr<AttackAnimation> animation = AttackAnimation::createWith(4, "attack04");
         animation->loadArmatureData();
-        engine::Ref* node = animation->getArmature();
+        engine::Node* node = animation->getArmature();
         ASSERT_NE(node, nullptr);
         engine::AutoreleasePool::framePool().drain();
         EXPECT_EQ(engine.calls, (std::vector<std::string>{"add attackAnimation/attack04/attack04.ExportJson",

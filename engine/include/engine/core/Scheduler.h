@@ -132,6 +132,7 @@ private:
     void addTimer(Target& entry, const TimerKey& key, TimerCallback callback, float interval,
                   unsigned repeat, float delay);
     void advance(Timer& timer, double dt);
+    void setPaused(const void* target, bool paused);
     void compact();
 
     std::unordered_map<const void*, std::unique_ptr<Target>> targets_;
