@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "EventRouter.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "TextInput.h"
@@ -15,8 +16,6 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/input/KeypadDispatcher.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/support/FileUtils.h"
 
@@ -72,17 +71,12 @@ struct DesktopHost::Impl {
     SDL_Window* window = nullptr;
     engine::SdlRenderer* renderer = nullptr;  // owned by the director
     std::unique_ptr<ScriptRunner> script;
+    EventRouter events{defaultLifecycle};
     bool quit = false;
-    bool background = false;
-    bool mouseDown = false;
     bool textInputOn = false;
 
     bool start();
     void shutdown();
-    void handle(const SDL_Event& event);
-    engine::Point toDesign(int x, int y) const {
-        return Director::getInstance()->convertToGL(engine::Point(float(x), float(y)));
-    }
     void followTextInput();
 };
 
@@ -154,64 +148,12 @@ void DesktopHost::Impl::followTextInput() {
     }
 }
 
-void DesktopHost::Impl::handle(const SDL_Event& event) {
-    auto& touches = engine::TouchDispatcher::current();
-    auto& text = TextInput::shared();
-    switch (event.type) {
-    case SDL_QUIT:
-        quit = true;
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT && !mouseDown) {
-            mouseDown = true;
-            touches.touchBegan(0, toDesign(event.button.x, event.button.y));
-        }
-        break;
-    case SDL_MOUSEMOTION:
-        if (mouseDown) touches.touchMoved(0, toDesign(event.motion.x, event.motion.y));
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
-            mouseDown = false;
-            touches.touchEnded(0, toDesign(event.button.x, event.button.y));
-        }
-        break;
-    case SDL_KEYDOWN: {
-        SDL_Keycode key = event.key.keysym.sym;
-        if (key == SDLK_BACKSPACE && text.deleteBackward()) break;
-        if ((key == SDLK_ESCAPE || key == SDLK_RETURN) && text.isAttached()) {
-            text.closeKeyboard();
-            break;
-        }
-        if ((key == SDLK_ESCAPE || key == SDLK_BACKSPACE) && !event.key.repeat)
-            engine::KeypadDispatcher::current().backKey();
-        break;
-    }
-    case SDL_TEXTINPUT:
-        text.insertText(event.text.text);
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
-            background = true;
-            lifecycle->didEnterBackground();
-        } else if ((event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                   background) {
-            background = false;
-            lifecycle->willEnterForeground();
-        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            renderer->present();
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 DesktopHost::DesktopHost(ClientOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
 DesktopHost::~DesktopHost() = default;
 
 void DesktopHost::setLifecycle(AppLifecycle* lifecycle) {
     impl_->lifecycle = lifecycle ? lifecycle : &impl_->defaultLifecycle;
+    impl_->events.setLifecycle(*impl_->lifecycle);
 }
 
 int DesktopHost::run(const std::function<engine::Scene*()>& makeFirstScene) {
@@ -237,7 +179,18 @@ int DesktopHost::run(const std::function<engine::Scene*()>& makeFirstScene) {
     auto last = begun, next = begun;
     while (!s.quit && !director->isEnded()) {
         SDL_Event event;
-        while (s.window && SDL_PollEvent(&event)) s.handle(event);
+        while (s.window && SDL_PollEvent(&event)) {
+            switch (s.events.handle(event)) {
+            case EventRouter::Outcome::Quit:
+                s.quit = true;
+                break;
+            case EventRouter::Outcome::Redraw:
+                s.renderer->present();
+                break;
+            case EventRouter::Outcome::Handled:
+                break;
+            }
+        }
         s.followTextInput();
 
         auto now = Clock::now();

@@ -22,9 +22,11 @@ struct ClientRun {
 
 class Gxclient : public ::testing::Test {
 protected:
-    ClientRun run(const std::string& script, const std::string& extraFlags = "") {
+    // Headless unless `window`: then in a window of SDL's off-screen video driver.
+    ClientRun run(const std::string& script, const std::string& extraFlags = "", bool window = false) {
         dir.write("script.txt", script);
-        std::string command = std::string(GXCLIENT_PATH) + " --headless --data-dir " + dir.path("data") + " --script " +
+        std::string command = std::string(window ? "SDL_VIDEODRIVER=offscreen " : "") + GXCLIENT_PATH +
+                              (window ? "" : " --headless") + " --data-dir " + dir.path("data") + " --script " +
                               dir.path("script.txt") + " --screenshot-dir " + dir.path("shots") + " " + extraFlags +
                               " 2>&1";
         ClientRun result;
@@ -79,6 +81,15 @@ TEST_F(Gxclient, AFailingExpectationExitsNonZeroNamingTheLine) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("line 2 (expect-text 不存在的文字 0.2)"), std::string::npos) << result.output;
     EXPECT_TRUE(read("shots/never.png").empty());
+}
+
+TEST_F(Gxclient, InAWindowTheScriptSeesAndShootsTheSame) {
+    ClientRun result = run("tap-text 点我\nexpect-text 按钮点了 1 次\nshot window\n", "", true);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    auto picture = engine::Image::decode(read("shots/window.png"), "window.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 640);
+    EXPECT_EQ(picture->height(), 1136);
 }
 
 TEST_F(Gxclient, BadCommandLinesAndScriptsStopBeforeStarting) {
