@@ -30,6 +30,8 @@ public:
     bool push(int uid, const std::string& body);
     // Fault injection: the next pushed frame stops in the middle and its connection closes.
     void cutNextFrame() { cutNext_ = true; }
+    // Tests: how many connections are logged in, as of the serving thread's last round.
+    int loggedInConnections() const { return loggedIn_.load(); }
 
 private:
     struct Connection;
@@ -42,7 +44,8 @@ private:
     bool readFrom(Connection& connection);  // false: closed
     void handleFrame(Connection& connection, const std::string& body);
     void deliverPending();
-    void dropClosed();  // broken connections, and cut ones whose last bytes went out
+    void dropClosed();
+    void countLoggedIn();  // broken connections, and cut ones whose last bytes went out
     void queue(Connection& connection, std::string frame);
     bool writeTo(Connection& connection);  // false: the connection failed
     void wake();
@@ -53,6 +56,7 @@ private:
     int port_ = 0;
     std::atomic<bool> running_{false};
     std::atomic<bool> cutNext_{false};
+    std::atomic<int> loggedIn_{0};
     std::thread thread_;
     std::mutex pendingMutex_;
     std::vector<Pending> pending_;
