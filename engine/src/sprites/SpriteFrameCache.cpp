@@ -101,28 +101,20 @@ std::string SpriteFrameCache::textureFileFor(const std::string& plist, Dictionar
     return withoutExtension(plist) + ".png";
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    if (loadedSheets_.count(plist)) return true;
-    Dictionary* sheet = plist::readDictionary(plist);
-    if (!sheet) return false;
-    const std::string textureFile = textureFileFor(plist, sheet);
-    Texture* texture = TextureCache::shared().addImage(textureFile);
-    if (!texture) {
-        logAt(LogLevel::Error, "sprite sheet %s: no texture %s", plist.c_str(), textureFile.c_str());
-        return false;
-    }
-    addSpriteFramesWithDictionary(sheet, texture, plist);
-    loadedSheets_.insert(plist);
-    return true;
-}
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return load(plist, nullptr); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+    return load(plist, &textureFile);
+}
+
+bool SpriteFrameCache::load(const std::string& plist, const std::string* textureFile) {
     if (loadedSheets_.count(plist)) return true;
     Dictionary* sheet = plist::readDictionary(plist);
     if (!sheet) return false;
-    Texture* texture = TextureCache::shared().addImage(textureFile);
+    const std::string textureName = textureFile ? *textureFile : textureFileFor(plist, sheet);
+    Texture* texture = TextureCache::shared().addImage(textureName);
     if (!texture) {
-        logAt(LogLevel::Error, "sprite sheet %s: no texture %s", plist.c_str(), textureFile.c_str());
+        logAt(LogLevel::Error, "sprite sheet %s: no texture %s", plist.c_str(), textureName.c_str());
         return false;
     }
     addSpriteFramesWithDictionary(sheet, texture, plist);

@@ -48,6 +48,8 @@ public:
 private:
     SpriteFrameCache() = default;
     static std::string textureFileFor(const std::string& plist, Dictionary* sheet);
+    // `textureFile` nullptr: the one the sheet names.
+    bool load(const std::string& plist, const std::string* textureFile);
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::unordered_map<std::string, std::string> aliases_;  // alias -> frame name
