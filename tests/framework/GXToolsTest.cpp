@@ -55,12 +55,12 @@ TEST_F(Tools, SignatureIsTheMiddleOfTheSaltedDigest) {
 
 TEST_F(Tools, SharedBuilderPostsTheTokenAndLogsItMasked) {
     server->answer(url("role/getpayinfo"), engine::HttpReply::ok(R"({"ok":1})"));
-    auto* receiver = Receiver::create();
+    engine::RefPtr<Receiver> receiver(Receiver::create());  // outlives the frames run below
     engine::LogCapture log;
-    auto* bare = GXTools::createHttpRequest("role/getpayinfo", "", engine::HttpRequest::Type::Post, receiver,
+    auto* bare = GXTools::createHttpRequest("role/getpayinfo", "", engine::HttpRequest::Type::Post, receiver.get(),
                                             &Receiver::finished);
     auto* withParams = GXTools::createHttpRequest("role/getpayinfo", "a=1&ltoken=LT", engine::HttpRequest::Type::Post,
-                                                  receiver, &Receiver::finished);
+                                                  receiver.get(), &Receiver::finished);
     ASSERT_TRUE(bare && withParams);
     EXPECT_EQ(bare->getUrl(), url("role/getpayinfo"));
     EXPECT_EQ(bare->getRequestData(), "token=tok-secret-42");
@@ -73,7 +73,7 @@ TEST_F(Tools, SharedBuilderPostsTheTokenAndLogsItMasked) {
     run(0.1);
     EXPECT_EQ(receiver->bodies.size(), 2u);
 
-    EXPECT_EQ(GXTools::createHttpRequest("", "", engine::HttpRequest::Type::Post, receiver, &Receiver::finished), nullptr);
+    EXPECT_EQ(GXTools::createHttpRequest("", "", engine::HttpRequest::Type::Post, receiver.get(), &Receiver::finished), nullptr);
     EXPECT_TRUE(log.contains("urlPath is null"));
     EXPECT_EQ(server->sent().size(), 2u);
 }
