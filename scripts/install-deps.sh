@@ -7,7 +7,7 @@ PACKAGES=(
   libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libcurl4-openssl-dev
   nlohmann-json3-dev libpugixml-dev libpng-dev libjpeg-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libfreetype-dev libfontconfig-dev fonts-wqy-microhei
+  libfreetype-dev libfontconfig-dev fonts-wqy-microhei libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libclang-rt-14-dev
 )

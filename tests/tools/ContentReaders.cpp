@@ -87,22 +87,6 @@ std::optional<Size> pictureSize(const std::filesystem::path& file) {
   return file.extension() == ".jpg" ? jpegSize(file) : pngSize(file);
 }
 
-std::map<std::string, pugi::xml_node> dictEntries(pugi::xml_node dict) {
-  std::map<std::string, pugi::xml_node> entries;
-  for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
-    entries[key.text().get()] = key.next_sibling();
-  }
-  return entries;
-}
-
-bool loadPlist(const std::filesystem::path& file, Plist& plist) {
-  if (!plist.doc.load_file(file.c_str())) return false;
-  const pugi::xml_node dict = plist.doc.child("plist").child("dict");
-  if (!dict) return false;
-  plist.root = dictEntries(dict);
-  return true;
-}
-
 std::optional<Rect> parseRect(const std::string& text) {
   Rect r;
   if (std::sscanf(text.c_str(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.width, &r.height) != 4) return std::nullopt;

@@ -1,10 +1,8 @@
 #pragma once
 // Readers the content tests check the generated files with: picture sizes through libpng and
-// libjpeg, sprite-sheet plists through pugixml.
+// libjpeg, and the text forms sprite-sheet plists write points and rects in.
 #include <filesystem>
-#include <map>
 #include <optional>
-#include <pugixml.hpp>
 #include <string>
 
 #include "ResourceItem.h"
@@ -15,14 +13,6 @@ namespace resgen::testing {
 std::optional<Size> pngSize(const std::filesystem::path& file);
 std::optional<Size> jpegSize(const std::filesystem::path& file);
 std::optional<Size> pictureSize(const std::filesystem::path& file);  // by extension
-
-// A plist's top-level dictionary as key → value node; empty when the file does not parse.
-struct Plist {
-  pugi::xml_document doc;
-  std::map<std::string, pugi::xml_node> root;
-};
-bool loadPlist(const std::filesystem::path& file, Plist& plist);
-std::map<std::string, pugi::xml_node> dictEntries(pugi::xml_node dict);
 
 // "{{x,y},{w,h}}" → Rect, "{w,h}" → Size.
 std::optional<Rect> parseRect(const std::string& text);

@@ -1,7 +1,8 @@
 // Loads every entry of the manifest from the tree the build generated and checks it is what the
-// client expects: pictures of the stated size, sheets whose plists name every frame on their
-// texture, digit strips of the glyph size, particle and armature descriptions that parse and
-// point at existing files, sounds that decode, texts byte for byte.
+// client expects: pictures of the stated size, sheets whose plists (read by the engine's plist
+// reader) name every frame on their texture, digit strips of the glyph size, particle and
+// armature descriptions that parse and point at existing files, sounds that decode and play,
+// texts byte for byte.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,14 @@
 
 #include "ArmatureWriter.h"
 #include "ContentReaders.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "engine/audio/SdlAudio.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
+#include "engine/base/Values.h"
+#include "engine/support/FileUtils.h"
+#include "engine/support/Plist.h"
 #include "Generator.h"
 #include "Manifest.h"
 
@@ -26,6 +35,16 @@ class ContentTree : public ::testing::Test {
   void SetUp() override {
     root_ = builtResourceDir();
     ASSERT_TRUE(fs::exists(root_ / "channel.txt")) << root_ << " has no content: build the normal tree first";
+    engine::FileUtils::resetForTests((fs::temp_directory_path() / "gxresgen-writable").string());
+    engine::FileUtils::shared().addSearchPath(root_.string());
+  }
+  void TearDown() override { engine::AutoreleasePool::framePool().drain(); }
+
+  // A plist's root dictionary through the engine's reader, as the client loads it.
+  static engine::Dictionary* plist(const std::string& name) { return engine::plist::readDictionary(name); }
+  static std::string stringAt(const engine::Dictionary* dict, const char* key) {
+    const auto* value = dict ? dict->objectForKey<engine::String>(key) : nullptr;
+    return value ? value->getString() : "";
   }
 
   static const Manifest& manifest() {
@@ -35,32 +54,31 @@ class ContentTree : public ::testing::Test {
 
   // Checks a sheet's plist and texture; returns what is wrong, empty when all is well.
   std::vector<std::string> sheetFaults(const SpriteSheet& sheet) const {
+    const engine::Dictionary* root = plist(sheet.plist);
+    if (!root) return {sheet.plist + ": not a readable plist"};
+    const auto* frames = root->objectForKey<engine::Dictionary>("frames");
+    const auto* metadata = root->objectForKey<engine::Dictionary>("metadata");
+    if (!frames || !metadata) return {sheet.plist + ": no frames or metadata dictionary"};
     std::vector<std::string> faults;
-    Plist plist;
-    if (!loadPlist(root_ / sheet.plist, plist)) return {sheet.plist + ": not a readable plist"};
-    if (!plist.root.count("frames") || !plist.root.count("metadata")) return {sheet.plist + ": no frames or metadata"};
-    const auto metadata = dictEntries(plist.root["metadata"]);
-    const std::string textureName = metadata.count("textureFileName") ? metadata.at("textureFileName").text().get() : "";
+    const std::string textureName = stringAt(metadata, "textureFileName");
     const fs::path texture = (fs::path(sheet.plist).parent_path() / textureName).lexically_normal();
     if (texture.generic_string() != sheet.texture) faults.push_back(sheet.plist + ": names texture " + textureName);
     const std::optional<Size> textureSize = pngSize(root_ / texture);
     if (!textureSize) return {sheet.plist + ": texture " + texture.string() + " is not a readable PNG"};
-    if (!metadata.count("size") || parseSize(metadata.at("size").text().get()) != textureSize) {
-      faults.push_back(sheet.plist + ": metadata size differs from the texture");
+    if (parseSize(stringAt(metadata, "size")) != textureSize) faults.push_back(sheet.plist + ": metadata size differs from the texture");
+    const std::vector<std::string> listed = frames->allKeyStrings();
+    if (std::set<std::string>(listed.begin(), listed.end()) != std::set<std::string>(sheet.frames.begin(), sheet.frames.end())) {
+      faults.push_back(sheet.plist + ": frames differ from the manifest");
     }
-    const auto frames = dictEntries(plist.root["frames"]);
-    std::set<std::string> listed;
-    for (const auto& [name, frame] : frames) listed.insert(name);
-    const std::set<std::string> expected(sheet.frames.begin(), sheet.frames.end());
-    if (listed != expected) faults.push_back(sheet.plist + ": frames differ from the manifest");
-    for (const auto& [name, frame] : frames) {
-      const auto fields = dictEntries(frame);
-      const std::optional<Rect> rect = fields.count("frame") ? parseRect(fields.at("frame").text().get()) : std::nullopt;
+    for (const auto& [name, value] : *frames) {
+      const auto* frame = dynamic_cast<const engine::Dictionary*>(value.get());
+      const std::optional<Rect> rect = parseRect(stringAt(frame, "frame"));
       if (!rect || rect->x < 0 || rect->y < 0 || rect->x + rect->width > textureSize->width ||
           rect->y + rect->height > textureSize->height || Size{rect->width, rect->height} != sheet.frameSize) {
         faults.push_back(sheet.plist + ": frame " + name + " is not a frame-sized rect on the texture");
       }
-      if (!fields.count("rotated") || !fields.count("offset") || !fields.count("sourceSize")) {
+      if (!frame || !frame->objectForKey<engine::Bool>("rotated") || stringAt(frame, "offset").empty() ||
+          stringAt(frame, "sourceSize").empty()) {
         faults.push_back(sheet.plist + ": frame " + name + " lacks rotated, offset or sourceSize");
       }
     }
@@ -68,18 +86,16 @@ class ContentTree : public ::testing::Test {
   }
 
   std::vector<std::string> particleFaults(const ResourceItem& item, const Particle& particle) const {
-    Plist plist;
-    if (!loadPlist(root_ / item.path, plist)) return {item.path + ": not a readable plist"};
+    const engine::Dictionary* root = plist(item.path);
+    if (!root) return {item.path + ": not a readable plist"};
     std::vector<std::string> faults;
     for (const char* key : {"maxParticles", "duration", "emitterType", "angle", "speed", "particleLifespan",
                             "startColorRed", "startColorAlpha", "finishColorAlpha", "startParticleSize", "textureFileName"}) {
-      if (!plist.root.count(key)) faults.push_back(item.path + ": no " + key);
+      if (!root->objectForKey(key)) faults.push_back(item.path + ": no " + key);
     }
-    if (plist.root.count("textureFileName")) {
-      const fs::path texture = fs::path(item.path).parent_path() / plist.root["textureFileName"].text().get();
-      if (texture.lexically_normal().generic_string() != particle.texture || !pngSize(root_ / texture)) {
-        faults.push_back(item.path + ": texture " + texture.string() + " is missing");
-      }
+    const fs::path texture = fs::path(item.path).parent_path() / stringAt(root, "textureFileName");
+    if (texture.lexically_normal().generic_string() != particle.texture || !pngSize(root_ / texture)) {
+      faults.push_back(item.path + ": texture " + texture.string() + " is missing");
     }
     return faults;
   }
@@ -98,13 +114,14 @@ class ContentTree : public ::testing::Test {
     }
     std::set<std::string> frames;
     for (const auto& sheetName : description["sheets"]) {
-      const fs::path plist = fs::path(item.path).parent_path() / sheetName.get<std::string>();
-      Plist sheet;
-      if (!loadPlist(root_ / plist, sheet) || !sheet.root.count("frames")) {
-        faults.push_back(item.path + ": sheet " + plist.string() + " is missing");
+      const fs::path sheetFile = fs::path(item.path).parent_path() / sheetName.get<std::string>();
+      const engine::Dictionary* sheet = plist(sheetFile.generic_string());
+      const auto* sheetFrames = sheet ? sheet->objectForKey<engine::Dictionary>("frames") : nullptr;
+      if (!sheetFrames) {
+        faults.push_back(item.path + ": sheet " + sheetFile.string() + " is missing");
         continue;
       }
-      for (const auto& [name, frame] : dictEntries(sheet.root["frames"])) frames.insert(name);
+      for (const std::string& name : sheetFrames->allKeyStrings()) frames.insert(name);
     }
     if (description["sheets"].size() != armature.sheets.size()) faults.push_back(item.path + ": wrong number of sheets");
     for (const auto& display : description["armatures"][0]["bones"][0]["displays"]) {
@@ -200,6 +217,28 @@ TEST_F(ContentTree, SoundsDecodeThroughTheMixer) {
   Mix_CloseAudio();
   Mix_Quit();
   SDL_Quit();
+}
+
+// The client's audio back end plays every sound: the music names as music, the others as effects.
+TEST_F(ContentTree, SoundsPlayThroughTheEngine) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path root = root_;
+  auto audio = engine::createSdlAudioEngine([root](const std::string& file) { return (root / file).string(); });
+  ASSERT_EQ(dynamic_cast<engine::NullAudioEngine*>(audio.get()), nullptr) << "the dummy sound device did not open";
+  const std::set<std::string> music = {"sound/bgSound.mp3", "sound/fightSound.mp3", "sound/welcome.mp3"};
+  engine::LogCapture log;
+  for (const ResourceItem& item : manifest().items) {
+    if (!std::holds_alternative<Sound>(item.content)) continue;
+    if (music.count(item.path)) {
+      audio->playBackgroundMusic(item.path, true);
+      EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << item.path;
+    } else {
+      EXPECT_NE(audio->playEffect(item.path), 0u) << item.path;
+    }
+  }
+  audio->stopAllEffects();
+  audio->stopBackgroundMusic();
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
 }
 
 // Writing entries again, in this process, gives the same bytes as the build's run: the tree

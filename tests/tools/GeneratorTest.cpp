@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "ContactSheet.h"
 #include "ContentReaders.h"
 #include "Generator.h"
 
@@ -75,6 +76,15 @@ TEST_F(Generator, FullRunRemovesWhatTheManifestNoLongerLists) {
   EXPECT_TRUE(fs::exists(scratch_ / "mine.txt"));                    // never listed, so not ours
   EXPECT_TRUE(fs::exists(scratch_.parent_path() / "outside.txt"));  // outside the root: never touched
   fs::remove(scratch_.parent_path() / "outside.txt");
+}
+
+TEST_F(Generator, ContactSheetShowsEveryPngPictureStripAndSheet) {
+  generate(manifest_, {scratch_, 2, nullptr});
+  std::vector<const ResourceItem*> items;
+  for (const ResourceItem& item : manifest_.items) items.push_back(&item);
+  // Three panels, the star, the sheet's texture and the strip; not the JPEG, the sound or the text.
+  EXPECT_EQ(writeContactSheet(scratch_, items, locateFont(manifest_.fontFamily), scratch_ / "sheet.png"), 6);
+  EXPECT_EQ(testing::pngSize(scratch_ / "sheet.png"), (Size{6 * 150, 150 + 16}));
 }
 
 TEST_F(Generator, FailureNamesTheEntry) {

@@ -71,6 +71,7 @@ TEST(Manifest, RejectsFaultyEntriesNamingThem) {
        "also written by"},
       {R"({"path": "a/s.plist", "kind": "sheet", "texture": "a/s.png", "frame_size": [8, 8], "frames": []})",
        "at least one frame"},
+      {R"({"path": "a/x.png", "kind": "picture", "size": [1, 1], "colour": "#ffffff"})", "unknown field \"colour\""},
   };
   for (const Case& c : cases) {
     try {
@@ -82,6 +83,7 @@ TEST(Manifest, RejectsFaultyEntriesNamingThem) {
     }
   }
   EXPECT_THROW(parseManifest("{", kRanges), ManifestError);
+  EXPECT_THROW(parseManifest(R"({"entries": [], "fonts": "x"})", kRanges), ManifestError);
   EXPECT_THROW(parseManifest(manifestWith(""), "[1,"), ManifestError);
 }
 

@@ -61,7 +61,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Target* entry = find(target);
     if (!entry) return;
-    // Stopping may run code that adds actions to this node again; those stay.
+    // Slots are emptied first, so that whatever the stops lead to finds this node without actions.
     std::vector<RefPtr<Action>> stopped;
     for (auto& running : entry->actions) {
         if (running.action) stopped.push_back(std::move(running.action));

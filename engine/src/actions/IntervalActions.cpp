@@ -160,9 +160,8 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(total(actions)) {
     double end = 0;
     for (auto* action : actions) {
-        actions_.emplace_back(action);
         end += action->getDuration();
-        ends_.push_back(end);
+        parts_.push_back({action, end});
     }
 }
 
@@ -173,18 +172,18 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
+    if (currentStarted_ && current_ < parts_.size()) parts_[current_].action->stop();
     currentStarted_ = false;
     ActionInterval::stop();
 }
 
 void Sequence::update(float t) {
-    if (!target_) return;
-    const double now = t >= 1 ? ends_.empty() ? 0 : ends_.back() : t * double(duration_);
+    if (!target_ || parts_.empty()) return;
+    const double now = t >= 1 ? parts_.back().end : t * double(duration_);
     // Finish every part that ends by now, starting the ones not yet started (instant parts
     // run here). A part may stop the whole action (remove the node, stop its actions).
-    while (current_ < actions_.size() && (t >= 1 || ends_[current_] <= now + kTimeEpsilon)) {
-        FiniteTimeAction& part = *actions_[current_];
+    while (current_ < parts_.size() && (t >= 1 || parts_[current_].end <= now + kTimeEpsilon)) {
+        FiniteTimeAction& part = *parts_[current_].action;
         if (!currentStarted_) part.startWithTarget(target_);
         currentStarted_ = true;
         part.update(1);
@@ -193,19 +192,21 @@ void Sequence::update(float t) {
         ++current_;
         currentStarted_ = false;
     }
-    if (current_ == actions_.size()) return;
-    FiniteTimeAction& part = *actions_[current_];
+    if (current_ == parts_.size()) return;
+    FiniteTimeAction& part = *parts_[current_].action;
     if (!currentStarted_) {
         part.startWithTarget(target_);
         currentStarted_ = true;
     }
-    double start = current_ == 0 ? 0 : ends_[current_ - 1];
     double length = part.getDuration();
+    double start = parts_[current_].end - length;
     part.update(length > 0 ? static_cast<float>(std::clamp((now - start) / length, 0.0, 1.0)) : 1.0f);
 }
 
 Sequence* Sequence::reverse() const {
-    auto parts = reversed(actions_);
+    std::vector<RefPtr<FiniteTimeAction>> actions;
+    for (const auto& part : parts_) actions.push_back(part.action);
+    auto parts = reversed(actions);
     if (parts.empty()) return nullptr;
     std::reverse(parts.begin(), parts.end());
     return create(parts);

@@ -216,8 +216,9 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
     child->transformChanged();
-    auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
-    if (it != children_.end()) children_.erase(it);
+    // From the back: removing every child goes from the last one, which is then found first.
+    auto it = std::find_if(children_.rbegin(), children_.rend(), [child](const auto& c) { return c.get() == child; });
+    if (it != children_.rend()) children_.erase(std::next(it).base());
 }
 
 void Node::setZOrder(int z) {

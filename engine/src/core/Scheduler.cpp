@@ -19,6 +19,7 @@ struct Scheduler::Timer {
     unsigned repeat = 0;
     unsigned fired = 0;
     bool cancelled = false;
+    bool paused = false;  // the owner's state, copied here so that a frame reads only the timer
 };
 
 struct Scheduler::Update {
@@ -78,6 +79,7 @@ void Scheduler::addTimer(Target& entry, const TimerKey& key, TimerCallback callb
     timer->delay = std::max(0.0f, delay);
     timer->untilNext = timer->delay > 0 ? timer->delay : timer->interval;
     timer->repeat = repeat;
+    timer->paused = entry.paused;
     entry.timers.push_back(timer.get());
     timers_.push_back(std::move(timer));
 }
@@ -172,13 +174,15 @@ void Scheduler::unscheduleAll() {
     if (!updating_) compact();
 }
 
-void Scheduler::pauseTarget(const void* target) {
-    if (Target* entry = find(target)) entry->paused = true;
+void Scheduler::setPaused(const void* target, bool paused) {
+    Target* entry = find(target);
+    if (!entry) return;
+    entry->paused = paused;
+    for (Timer* timer : entry->timers) timer->paused = paused;
 }
 
-void Scheduler::resumeTarget(const void* target) {
-    if (Target* entry = find(target)) entry->paused = false;
-}
+void Scheduler::pauseTarget(const void* target) { setPaused(target, true); }
+void Scheduler::resumeTarget(const void* target) { setPaused(target, false); }
 
 bool Scheduler::isTargetPaused(const void* target) const {
     const Target* entry = find(target);
@@ -201,7 +205,7 @@ void Scheduler::advance(Timer& timer, double dt) {
             dirty_ = true;
         }
         timer.callback(static_cast<float>(sinceLast));
-        if (timer.cancelled || timer.owner->paused) return;
+        if (timer.cancelled || timer.paused) return;
         if (timer.interval <= 0) {
             timer.untilNext = 0;  // once per frame
             return;
@@ -213,16 +217,16 @@ void Scheduler::advance(Timer& timer, double dt) {
 void Scheduler::update(float dt) {
     GX_ASSERT(!updating_, "the scheduler does not run inside its own frame");
     updating_ = true;
+    // Timers scheduled from here on start counting at the end of this frame.
+    const size_t timerCountAtStart = timers_.size();
     // Per-frame updates. Indices, not iterators: callbacks may schedule more (held aside).
     for (size_t i = 0; i < updates_.size(); ++i) {
         Update& update = *updates_[i];
         if (!update.cancelled && !update.owner->paused) update.callback(dt);
     }
-    // Timers scheduled from here on start counting at the end of this frame.
-    const size_t timerCountAtStart = timers_.size();
     for (size_t i = 0; i < timerCountAtStart; ++i) {
         Timer& timer = *timers_[i];
-        if (!timer.cancelled && !timer.owner->paused) advance(timer, dt);
+        if (!timer.cancelled && !timer.paused) advance(timer, dt);
     }
     updating_ = false;
     for (auto& added : addedUpdates_) {

@@ -135,6 +135,29 @@ float Font::advance(char32_t code, float size) const {
     return float(advanceInUnits(code)) * size / unitsPerEm_;
 }
 
+const Font::GlyphBitmap* Font::glyphBitmap(char32_t code, long size26_6) const {
+    const uint64_t key = (uint64_t(size26_6) << 32) | code;
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+    if (glyphs_.size() >= kGlyphCacheLimit) glyphs_.clear();  // simple bound; refilled as drawn
+    FT_Face face = face_->face;
+    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(size26_6), 72, 72) != 0) return nullptr;
+    if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0) return nullptr;
+    if (bold_) FT_GlyphSlot_Embolden(face->glyph);
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    GlyphBitmap glyph;
+    glyph.width = int(bitmap.width);
+    glyph.rows = int(bitmap.rows);
+    glyph.left = face->glyph->bitmap_left;
+    glyph.top = face->glyph->bitmap_top;
+    glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.rows));
+    for (int row = 0; row < glyph.rows; ++row) {
+        const unsigned char* source = bitmap.buffer + long(row) * bitmap.pitch;
+        std::copy(source, source + glyph.width, glyph.coverage.begin() + long(row) * glyph.width);
+    }
+    return &glyphs_.emplace(key, std::move(glyph)).first->second;
+}
+
 Image Font::render(const TextLayout& layout, float size) const {
     const int width = int(std::ceil(layout.size.width));
     const int height = int(std::ceil(layout.size.height));
@@ -144,24 +167,20 @@ Image Font::render(const TextLayout& layout, float size) const {
     for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
 
     std::lock_guard<std::mutex> lock(mutex_);
-    FT_Face face = face_->face;
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72) != 0) return image;
-    for (const PlacedGlyph& glyph : layout.glyphs) {
-        if (FT_Load_Char(face, glyph.code, FT_LOAD_DEFAULT) != 0) continue;
-        if (bold_) FT_GlyphSlot_Embolden(face->glyph);
-        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
-        const int left = int(std::lround(glyph.pen.x)) + face->glyph->bitmap_left;
-        const int top = height - (int(std::lround(glyph.pen.y)) + face->glyph->bitmap_top);  // rows run down
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            const int y = top + int(row);
+    const long size26_6 = std::lround(size * 64);
+    for (const PlacedGlyph& placed : layout.glyphs) {
+        const GlyphBitmap* glyph = glyphBitmap(placed.code, size26_6);
+        if (!glyph) continue;
+        const int left = int(std::lround(placed.pen.x)) + glyph->left;
+        const int top = height - (int(std::lround(placed.pen.y)) + glyph->top);  // rows run down
+        for (int row = 0; row < glyph->rows; ++row) {
+            const int y = top + row;
             if (y < 0 || y >= height) continue;
-            for (unsigned column = 0; column < bitmap.width; ++column) {
-                const int x = left + int(column);
+            for (int column = 0; column < glyph->width; ++column) {
+                const int x = left + column;
                 if (x < 0 || x >= width) continue;
-                uint8_t coverage = bitmap.buffer[row * unsigned(bitmap.pitch) + column];
                 uint8_t& alpha = pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3];
-                alpha = std::max(alpha, coverage);
+                alpha = std::max(alpha, glyph->coverage[size_t(row) * size_t(glyph->width) + size_t(column)]);
             }
         }
     }

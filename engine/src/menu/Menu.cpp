@@ -56,10 +56,11 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
 
 MenuItem* Menu::itemAt(Point world) const {
     const auto& children = getChildren();
+    const Point inMenu = convertToNodeSpace(world);  // once, not once per item
     // The item drawn on top wins.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(it->get());
-        if (item && item->isVisible() && item->isEnabled() && item->hitTest(world)) return item;
+        if (item && item->isVisible() && item->isEnabled() && item->hitTestInParent(inMenu)) return item;
     }
     return nullptr;
 }

@@ -29,8 +29,11 @@ void MenuItem::unselected() { selected_ = false; }
 void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
 
 bool MenuItem::hitTest(Point world) const {
-    const Point local = convertToNodeSpace(world);
-    return Rect(Point(), getContentSize()).containsPoint(local);
+    return Rect(Point(), getContentSize()).containsPoint(convertToNodeSpace(world));
+}
+
+bool MenuItem::hitTestInParent(Point inParent) const {
+    return Rect(Point(), getContentSize()).containsPoint(parentToNodeTransform().apply(inParent));
 }
 
 // --- sprite item -----------------------------------------------------------------------------
@@ -45,6 +48,9 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
 
 bool MenuItemSprite::init(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
     if (!MenuItem::init(std::move(callback))) return false;
+    // The item's look is its images: fading or tinting the item fades or tints them.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     setNormalImage(normal);
     setSelectedImage(selected);
     setDisabledImage(disabled);

@@ -79,6 +79,17 @@ TEST_F(Actions, ASequenceCarriesTimeAcrossItsPartsAndRunsInstantPartsWhenReached
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
+TEST_F(Actions, ShowAndHideSwitchVisibilityWhenTheSequenceReachesThem) {
+    // A skill text: hidden, waits, shows, shrinks.
+    node->setScale(3);
+    node->runAction(Sequence::create({Hide::create(), DelayTime::create(0.5f), Show::create(), ScaleTo::create(0.3f, 1)}));
+    director->tick(0.25f);
+    EXPECT_FALSE(node->isVisible());
+    director->tick(0.35f);  // 0.6: shown 0.1 s ago, a third into the shrink
+    EXPECT_TRUE(node->isVisible());
+    EXPECT_NEAR(node->getScale(), 3 - 2 / 3.0f, 1e-3);
+}
+
 TEST_F(Actions, RepeatsAndSpawnsLastExactlyTheirTime) {
     int rounds = 0;
     auto* round = Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; })});

@@ -152,6 +152,29 @@ TEST_F(Scenes, TheMoveInTransitionIsTheRunningSceneUntilTheNewSceneLandsAtTheOri
     EXPECT_EQ(director->getRunningScene(), home);
 }
 
+TEST_F(Scenes, ATransitionCanReplaceTheTopAndCanBeAbandonedHalfWay) {
+    director->runWithScene(JournalScene::create("welcome"));
+    director->tick(0);
+    auto* home = JournalScene::create("home");
+    director->replaceScene(TransitionMoveInT::create(0.3f, home));
+    director->runFor(0.5);
+    EXPECT_EQ(director->getSceneCount(), 1u);
+    EXPECT_EQ(director->getRunningScene(), home);
+    EXPECT_EQ(takeJournal(), (Lines{"enter welcome", "exit welcome", "enter home", "cleanup welcome"}));
+
+    // Popped while it plays: the incoming scene leaves with it, and nothing calls back later.
+    auto* fight = JournalScene::create("fight");
+    fight->addChild(enginetest::TrackedNode::create());
+    director->pushScene(TransitionMoveInT::create(0.3f, fight));
+    director->runFor(0.1);
+    director->popScene();
+    director->runFor(1);
+    EXPECT_EQ(director->getRunningScene(), home);
+    EXPECT_EQ(director->getSceneCount(), 1u);
+    EXPECT_EQ(takeJournal(), (Lines{"exit home", "enter fight", "exit fight", "enter home", "cleanup fight"}));
+    EXPECT_EQ(enginetest::TrackedNode::alive, 0) << "the abandoned scene is gone";
+}
+
 TEST_F(Scenes, EndTakesEverySceneOffTheStageAndStopsTheLoop) {
     director->runWithScene(JournalScene::create("home"));
     director->pushScene(JournalScene::create("fight"));

@@ -169,13 +169,17 @@ TEST_F(Timers, UpdatesRunByPriorityBeforeTimersAndWorkScheduledDuringAFrameWaits
         scheduler().scheduleOnce(&c, "late", [&](float) { order.push_back("late"); }, 0);
         scheduler().scheduleUpdate(&c, -100, [&](float) { order.push_back("new update"); });
     }, 0, 0);
-    scheduler().scheduleUpdate(&b, 5, [&](float) { order.push_back("update 5"); });
+    scheduler().scheduleUpdate(&b, 5, [&](float) {
+        order.push_back("update 5");
+        if (!scheduler().isScheduled(&b, "from update"))
+            scheduler().scheduleOnce(&b, "from update", [&](float) { order.push_back("from update"); }, 0);
+    });
     scheduler().scheduleUpdate(&a, -1, [&](float) { order.push_back("update -1"); });
     director->tick(0.1f);
     EXPECT_EQ(order, (std::vector<std::string>{"update -1", "update 5", "timer"}));
     order.clear();
     director->tick(0.1f);
-    EXPECT_EQ(order, (std::vector<std::string>{"new update", "update -1", "update 5", "late"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"new update", "update -1", "update 5", "from update", "late"}));
 }
 
 TEST_F(Timers, NothingRunsWhileTheFrameLoopIsStopped) {

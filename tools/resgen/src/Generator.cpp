@@ -17,43 +17,43 @@
 
 namespace resgen {
 
-struct EntryWriter::Tools {
-  explicit Tools(const FontFile& font) : text(font), painter(text) {}
-  TextRenderer text;
-  Painter painter;
-};
-
-EntryWriter::EntryWriter(const FontFile& font) : tools_(std::make_unique<Tools>(font)) {}
-EntryWriter::~EntryWriter() = default;
-
-void EntryWriter::write(const std::filesystem::path& root, const ResourceItem& item) {
-  for (const std::string& file : filesOf(item)) std::filesystem::create_directories((root / file).parent_path());
-  Painter& painter = tools_->painter;
-  std::visit(
-      [&](const auto& content) {
-        using T = std::decay_t<decltype(content)>;
-        if constexpr (std::is_same_v<T, Picture>) {
-          writeImage(root / item.path, painter.picture(content, item.label));
-        } else if constexpr (std::is_same_v<T, SpriteSheet>) {
-          writeSheet(root, content, painter);
-        } else if constexpr (std::is_same_v<T, DigitStrip>) {
-          writeImage(root / item.path, painter.digits(content));
-        } else if constexpr (std::is_same_v<T, Sound>) {
-          writeSound(root / item.path, content);
-        } else if constexpr (std::is_same_v<T, Particle>) {
-          writeParticle(root, item, content, painter);
-        } else if constexpr (std::is_same_v<T, Armature>) {
-          writeArmature(root, item, content, painter);
-        } else if constexpr (std::is_same_v<T, Text>) {
-          std::ofstream out(root / item.path, std::ios::binary);
-          out << content.content;
-          if (!out) throw std::runtime_error("cannot write " + (root / item.path).string());
-        }
-      },
-      item.content);
-}
-
 namespace {
+
+// Writes one entry (all its files) under root. Each thread has its own: FreeType is not shared.
+class EntryWriter {
+ public:
+  explicit EntryWriter(const FontFile& font) : text_(font), painter_(text_) {}
+
+  void write(const std::filesystem::path& root, const ResourceItem& item) {
+    for (const std::string& file : filesOf(item)) std::filesystem::create_directories((root / file).parent_path());
+    std::visit(
+        [&](const auto& content) {
+          using T = std::decay_t<decltype(content)>;
+          if constexpr (std::is_same_v<T, Picture>) {
+            writeImage(root / item.path, painter_.picture(content, item.label));
+          } else if constexpr (std::is_same_v<T, SpriteSheet>) {
+            writeSheet(root, content, painter_);
+          } else if constexpr (std::is_same_v<T, DigitStrip>) {
+            writeImage(root / item.path, painter_.digits(content));
+          } else if constexpr (std::is_same_v<T, Sound>) {
+            writeSound(root / item.path, content);
+          } else if constexpr (std::is_same_v<T, Particle>) {
+            writeParticle(root, item, content, painter_);
+          } else if constexpr (std::is_same_v<T, Armature>) {
+            writeArmature(root, item, content, painter_);
+          } else if constexpr (std::is_same_v<T, Text>) {
+            std::ofstream out(root / item.path, std::ios::binary);
+            out << content.content;
+            if (!out) throw std::runtime_error("cannot write " + (root / item.path).string());
+          }
+        },
+        item.content);
+  }
+
+ private:
+  TextRenderer text_;
+  Painter painter_;
+};
 
 std::set<std::string> readIndex(const std::filesystem::path& file) {
   std::set<std::string> names;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "Manifest.h"
@@ -31,20 +30,5 @@ inline constexpr const char* kIndexFile = ".gxresgen-files";
 
 // Throws std::runtime_error naming the entry that failed.
 GenerateReport generate(const Manifest& manifest, const GenerateOptions& options);
-
-// Writes one entry (all its files) under root; the font is located once by the caller.
-class EntryWriter {
- public:
-  explicit EntryWriter(const FontFile& font);
-  ~EntryWriter();
-  EntryWriter(const EntryWriter&) = delete;
-  EntryWriter& operator=(const EntryWriter&) = delete;
-
-  void write(const std::filesystem::path& root, const ResourceItem& item);
-
- private:
-  struct Tools;
-  std::unique_ptr<Tools> tools_;
-};
 
 }  // namespace resgen

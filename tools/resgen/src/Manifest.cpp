@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -40,6 +41,15 @@ class EntryReader {
   void read(const json& entry, std::vector<ResourceItem>& out) {
     entry_ = &entry;
     name_ = entry.contains("path") ? entry["path"].dump() : entry.contains("paths") ? entry["paths"].dump() : "?";
+    if (!entry.is_object()) fail("an entry is an object");
+    // A misspelt field would otherwise be ignored without a word.
+    static const std::set<std::string> known = {
+        "path", "paths", "kind", "values", "range", "range_key", "size", "style", "shape", "tint", "palette", "family",
+        "label", "centre", "texture", "frame_size", "frames", "glyph", "chars", "text", "notes", "note_seconds", "name",
+        "sheet", "sheet_counts", "default_sheet_count", "frames_per_sheet", "lines"};
+    for (const auto& [key, value] : entry.items()) {
+      if (!known.count(key)) fail("unknown field \"" + key + "\"");
+    }
     const std::string kind = text("kind");
     std::vector<std::string> patterns;
     if (entry.contains("paths")) {
@@ -276,6 +286,11 @@ Manifest parseManifest(const std::string& manifestText, const std::string& range
   }
   if (!manifest.is_object() || !manifest.contains("entries") || !manifest["entries"].is_array()) {
     throw ManifestError("manifest has no \"entries\" list");
+  }
+  for (const auto& [key, value] : manifest.items()) {
+    if (key != "about" && key != "font" && key != "families" && key != "palettes" && key != "entries") {
+      throw ManifestError("manifest has an unknown field \"" + key + "\"");
+    }
   }
   Manifest result;
   result.fontFamily = manifest.value("font", "sans-serif");

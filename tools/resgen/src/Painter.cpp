@@ -80,7 +80,15 @@ void Painter::panel(Canvas& c, const Picture& p, const std::string& text) {
   if (w >= 256 && h >= 256) {
     for (double y = 64; y < h - border; y += 64) c.fillRoundRect(border, y, w - 2 * border, 1, 0, shade(p.tint, 0.8), shade(p.tint, 0.8));
   }
-  label(c, text, border + 4, border, w - 2 * border - 8, std::min(h - 2 * border, 44.0), 40);
+  if (h >= 120) {
+    // Large panels lie under other art: a small name in the top-left corner stays out of its way.
+    const int pixels = text_.fittingSize(text, static_cast<int>(w / 2), 26, 24);
+    const double textWidth = text_.measure(text, pixels);
+    text_.drawCentred(c, text, border + 8 + textWidth / 2, border + 4 + pixels / 2.0, pixels, withAlpha(kWhite, 190), 1,
+                      withAlpha(kInk, 190));
+  } else {
+    label(c, text, border + 4, border, w - 2 * border - 8, h - 2 * border, 40);
+  }
 }
 
 void Painter::button(Canvas& c, const Picture& p, const std::string& text) {
@@ -117,6 +125,8 @@ void Painter::card(Canvas& c, const Picture& p, const std::string& text) {
   const double inner = frame * 2;
   c.fillRoundRect(inner, inner, w - 2 * inner, h - 2 * inner, radius - frame, shade(p.tint, 1.05), shade(p.tint, 0.8));
   if (p.number) label(c, std::to_string(*p.number), inner, h * 0.3, w - 2 * inner, h * 0.4, 160, withAlpha(shade(p.tint, 1.6), 150));
+  // Numbered card backgrounds carry a picture: their number and colour say enough at face size.
+  if (p.number && h < 150) return;
   const double strip = std::min(h * 0.18, 30.0);
   label(c, text, inner + 2, h - inner - strip, w - 2 * inner - 4, strip, 22);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -48,7 +49,16 @@ int main(int argc, char** argv) {
     else if (arg == "--only") only.push_back(value());
     else if (arg == "--stamp") stamp = value();
     else if (arg == "--contact-sheet") contactSheet = value();
-    else if (arg == "--jobs") jobs = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--jobs") {
+      const std::string text = value();
+      char* end = nullptr;
+      const long n = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || n < 1 || n > 64) {
+        std::cerr << "gxresgen: --jobs takes a number from 1 to 64, not \"" << text << "\"\n";
+        return 2;
+      }
+      jobs = static_cast<int>(n);
+    }
     else if (arg == "--help" || arg == "-h") {
       usage(std::cout);
       return 0;

@@ -2,6 +2,8 @@
 // Easing: an ease action runs another action with its progress bent by a curve. Eases nest
 // (an ease of an ease of a scale). The curves are the usual ones: sine, bounce (four bounces,
 // as a ball dropped on the floor) and exponential.
+// A bounce turns back on itself; eased sequences only move forward through their parts, so
+// a part that the curve leaves backwards rests at its start until the curve returns.
 
 #include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"

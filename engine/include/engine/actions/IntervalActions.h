@@ -136,9 +136,12 @@ protected:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> ends_;  // cumulative end time of each part
-    size_t current_ = 0;        // the part that runs now; earlier parts are finished
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        double end;  // when it ends, from the start of the sequence
+    };
+    std::vector<Part> parts_;
+    size_t current_ = 0;  // the part that runs now; earlier parts are finished
     bool currentStarted_ = false;
 };
 

@@ -18,7 +18,8 @@
 //   per frame. The callback's dt is the virtual time since its previous firing (the interval,
 //   the delay for the first firing after a delay, the frame's dt for interval 0).
 // - Per-frame updates run before timers each frame, lowest priority first, then in order of
-//   scheduling; timers fire in the order they were scheduled.
+//   scheduling; then each timer, in the order they were scheduled (re-arming counts as new),
+//   fires as often as it is due.
 // - Callbacks may schedule and unschedule anything, including themselves and every timer of
 //   their own target, and may destroy their target. What is scheduled during a frame starts
 //   counting at the end of that frame.
@@ -131,6 +132,7 @@ private:
     void addTimer(Target& entry, const TimerKey& key, TimerCallback callback, float interval,
                   unsigned repeat, float delay);
     void advance(Timer& timer, double dt);
+    void setPaused(const void* target, bool paused);
     void compact();
 
     std::unordered_map<const void*, std::unique_ptr<Target>> targets_;

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/textures/Image.h"
 
@@ -57,8 +58,15 @@ public:
 
 private:
     struct Face;
+    struct GlyphBitmap {
+        int width = 0, rows = 0, left = 0, top = 0;
+        std::vector<uint8_t> coverage;
+    };
+    static constexpr size_t kGlyphCacheLimit = 4096;
     Font() = default;
     int advanceInUnits(char32_t code) const;
+    // Rendered glyphs by code and size; call with the mutex held.
+    const GlyphBitmap* glyphBitmap(char32_t code, long size26_6) const;
 
     std::string file_;
     int faceIndex_ = 0;
@@ -70,6 +78,7 @@ private:
     std::unique_ptr<Face> face_;  // FreeType face; null for the fixed metric
     mutable std::mutex mutex_;    // FreeType faces are not safe across threads
     mutable std::unordered_map<char32_t, int> advances_;
+    mutable std::unordered_map<uint64_t, GlyphBitmap> glyphs_;
 };
 
 // Whether a character is drawn full width (CJK ideographs, kana, hangul, full-width forms and

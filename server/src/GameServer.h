@@ -1,0 +1,73 @@
+#pragma once
+// The game server: one small handler per path, behind one request cycle that parses the form,
+// checks the session token, runs the handler under the world's lock, adds the common envelope
+// ("userdata", "team", "system"."data_version", and "levelup"/"award_card" when the request
+// brought them), saves what changed and writes the JSON text.
+// Nothing here knows HTTP, so tests can drive it in-process.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Form.h"
+#include "Sessions.h"
+#include "Views.h"
+#include "World.h"
+
+struct GameRequest {
+    World& world;
+    Sessions& sessions;
+    const SocketEndpoint& socket;
+    const Form& form;
+    Player* player = nullptr;  // the session's player; null on paths without a session
+    std::string token;
+};
+
+struct GameAnswer {
+    nlohmann::json body = nlohmann::json::object();
+    Player* changed = nullptr;    // saved to the state file before the answer goes out
+    Player* envelopeFor = nullptr;  // whose figures the envelope carries (default: the session's)
+    // Sent only in the answer that caused them: the client keeps what it gets and shows it
+    // after some later screen otherwise.
+    nlohmann::json levelup = nullptr;                     // null: the level did not change
+    nlohmann::json awardCards = nlohmann::json::array();  // cards won by this request
+};
+
+class GameServer {
+public:
+    using Handler = std::function<GameAnswer(GameRequest&)>;
+    enum class Access { Session, Open };     // Open: no token needed (sign-in paths)
+    // Login: the welcome screen replaces its whole stored system record with an answer's
+    // "system", so that answer carries the envelope without it.
+    enum class Envelope { Full, WithoutSystem, None };
+
+    GameServer(World& world, Sessions& sessions, SocketEndpoint socket);
+
+    bool knows(const std::string& path) const { return endpoints_.count(path) > 0; }
+    // The answer text for a POST of this body to this path; nothing for an unknown path.
+    std::optional<std::string> handle(const std::string& path, const std::string& body);
+
+    // Later features add their paths here.
+    void add(const std::string& path, Access access, Envelope envelope, Handler handler);
+
+    static constexpr int kExpired = -1000;
+
+private:
+    struct Endpoint {
+        Access access;
+        Envelope envelope;
+        Handler handler;
+    };
+    void addCoreEndpoints();
+    nlohmann::json answer(const Endpoint& endpoint, const Form& form);
+
+    World& world_;
+    Sessions& sessions_;
+    SocketEndpoint socket_;
+    std::map<std::string, Endpoint> endpoints_;
+};
+
+std::string dumpAnswer(const nlohmann::json& answer);

@@ -1,0 +1,73 @@
+#pragma once
+// The whole stand-in: the entry server, the game server and the resource packages on one
+// HTTP port, the event socket server on another, the test controls when asked for. Used by
+// main() and, in-process, by tests and benchmarks.
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Catalogue.h"
+#include "Clock.h"
+#include "EntryServer.h"
+#include "EventSocketServer.h"
+#include "GameServer.h"
+#include "Ranges.h"
+#include "RequestLog.h"
+#include "ResourcePackages.h"
+#include "ServerOptions.h"
+#include "Sessions.h"
+#include "TestControl.h"
+#include "World.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+class GxServer {
+public:
+    // Loads the ranges and the state file and binds both ports; nothing (with the error) when
+    // one of them fails. baseClock: the time source (the system clock when null).
+    static std::unique_ptr<GxServer> start(const ServerOptions& options, std::string& error,
+                                           const Clock* baseClock = nullptr);
+    ~GxServer();
+    GxServer(const GxServer&) = delete;
+    GxServer& operator=(const GxServer&) = delete;
+
+    int httpPort() const { return httpPort_; }
+    int socketPort() const { return events_->port(); }
+    std::string readyLine() const;
+    void stop();
+
+    World& world() { return *world_; }
+    GameServer& game() { return *game_; }
+    EventSocketServer& events() { return *events_; }
+    Sessions& sessions() { return *sessions_; }
+
+private:
+    explicit GxServer(const ServerOptions& options, const Clock* baseClock);
+    bool open(std::string& error);
+    void route(const httplib::Request& request, httplib::Response& response);
+    void serveTestControl(const std::string& verb, const httplib::Request& request, httplib::Response& response);
+    bool applyFault(const std::string& path, httplib::Response& response);
+    void servePackage(const std::string& name, httplib::Response& response);
+
+    ServerOptions options_;
+    SystemClock systemClock_;
+    OffsetClock clock_;
+    std::optional<ContentRanges> ranges_;
+    std::optional<Catalogue> catalogue_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Sessions> sessions_;
+    TestControl control_;
+    ResourcePackages packages_;
+    RequestLog requestLog_;
+    std::unique_ptr<EntryServer> entry_;
+    std::unique_ptr<GameServer> game_;
+    std::unique_ptr<EventSocketServer> events_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread httpThread_;
+    int httpPort_ = 0;
+};

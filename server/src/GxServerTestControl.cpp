@@ -1,0 +1,71 @@
+// The test controls of a running server (--test-control): faults on requests and the
+// switches tests set over HTTP. Routed here only for loopback peers.
+
+#include "GxServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "HttpAnswers.h"
+#include "engine/base/Log.h"
+
+using namespace answers;
+
+bool GxServer::applyFault(const std::string& path, httplib::Response& response)
+{
+    const auto fault = control_.take(path);
+    if (!fault) return false;
+    engine::log("test control: fault on %s", path.c_str());
+    switch (fault->kind) {
+    case Fault::Kind::Delay:
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault->milliseconds));
+        return false;  // then answer normally
+    case Fault::Kind::Cut:
+        cutAfter(response, std::string(64, ' '), 0, "application/json");
+        return true;
+    case Fault::Kind::InvalidJson:
+        response.set_content("{\"ok\":1,\"userdata\":", "application/json");
+        return true;
+    case Fault::Kind::Status:
+        answerJson(response, 200, dumpAnswer({{"ok", fault->ok}, {"msg", "测试状态 " + std::to_string(fault->ok)}}));
+        return true;
+    }
+    return false;
+}
+
+void GxServer::serveTestControl(const std::string& verb, const httplib::Request& request, httplib::Response& response)
+{
+    const auto body = nlohmann::json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
+    auto fail = [&](const std::string& message) { answerJson(response, 400, dumpAnswer({{"ok", 0}, {"msg", message}})); };
+    if (body.is_discarded() || !body.is_object()) return fail("the body must be a JSON object");
+    try {
+        if (verb == "fault") {
+            const auto kind = TestControl::kindNamed(body.value("kind", ""));
+            if (!kind || !body.contains("path")) return fail("fault needs \"path\" and \"kind\" (delay, cut, invalid_json, status)");
+            control_.arm({*kind, body["path"].get<std::string>(), body.value("ms", 0), body.value("ok", 0), body.value("times", 1)});
+        } else if (verb == "clear") {
+            control_.clear();
+        } else if (verb == "entry") {
+            if (body.contains("empty_server_list")) control_.setEmptyServerList(body["empty_server_list"].get<bool>());
+            if (body.contains("packages"))
+                control_.setPackages(body["packages"].is_null() ? std::nullopt
+                                                                : std::optional(body["packages"].get<std::vector<std::string>>()));
+        } else if (verb == "advance") {
+            clock_.advance(body.value("seconds", 0));
+        } else if (verb == "push") {
+            if (!body.contains("message") || !body["message"].is_object()) return fail("push needs a \"message\" object");
+            if (!events_->push(body.value("uid", 0), body["message"].dump())) return fail("message too long for a frame");
+        } else if (verb == "socket_cut") {
+            events_->cutNextFrame();
+        } else if (verb == "broadcast") {
+            auto lock = world_->lock();
+            world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});
+        } else {
+            return fail("unknown test control " + verb);
+        }
+    } catch (const nlohmann::json::exception& e) {
+        return fail(std::string("bad test control body: ") + e.what());
+    }
+    answerJson(response, 200, dumpAnswer({{"ok", 1}}));
+}

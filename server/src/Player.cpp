@@ -1,0 +1,100 @@
+#include "Player.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+ActionPoints::Now ActionPoints::at(std::int64_t now) const
+{
+    if (value >= kCeiling) return {value, 0};
+    const std::int64_t elapsed = std::max<std::int64_t>(0, now - since);
+    const std::int64_t total = value + elapsed / kSecondsPerPoint;
+    if (total >= kCeiling) return {kCeiling, 0};
+    return {static_cast<int>(total), static_cast<int>(elapsed % kSecondsPerPoint)};
+}
+
+void ActionPoints::settle(std::int64_t now)
+{
+    const Now current = at(now);
+    value = current.value;
+    since = now - current.remain;
+}
+
+const OwnedCard* Player::card(int bid) const
+{
+    for (const auto& c : cards)
+        if (c.bid == bid) return &c;
+    return nullptr;
+}
+
+OwnedCard* Player::card(int bid)
+{
+    return const_cast<OwnedCard*>(std::as_const(*this).card(bid));
+}
+
+bool Player::isActive(int bid) const
+{
+    if (bid == 0) return false;
+    return std::any_of(lineup.begin(), lineup.end(), [bid](const LineupSlot& s) {
+        return s.heroBid == bid || s.armourBid == bid || s.stoneBid == bid;
+    });
+}
+
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(OwnedCard, bid, type, cid, level, exp, star, sort,
+                                                cardScore, actskillLevel)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LineupSlot, heroBid, armourBid, stoneBid)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ActionPoints, value, since)
+
+void to_json(nlohmann::json& json, const Player& p)
+{
+    json = {{"uid", p.uid},           {"puid", p.puid},         {"udid", p.udid},
+            {"nickname", p.nickname}, {"sign", p.sign},         {"level", p.level},
+            {"exp", p.exp},           {"vip", p.vip},           {"paidYuan", p.paidYuan},
+            {"money1", p.money1},     {"money2", p.money2},     {"moneyS", p.moneyS},
+            {"moneyP", p.moneyP},     {"ap", p.ap},             {"maxBag", p.maxBag},
+            {"openPositions", p.openPositions},                 {"part1", p.part1},
+            {"part1Sub", p.part1Sub}, {"part2", p.part2},       {"part2Limit", p.part2Limit},
+            {"part2Times", p.part2Times},                       {"part2Day", p.part2Day},
+            {"noGuide", p.noGuide},   {"skipFight", p.skipFight}, {"fights", p.fights},
+            {"clearedStages", p.clearedStages},
+            {"cards", p.cards},
+            {"lineup", p.lineup},     {"receipts", p.receipts}};
+}
+
+void from_json(const nlohmann::json& json, Player& p)
+{
+    const Player defaults;
+    auto read = [&](const char* key, auto& field) {
+        field = json.value(key, std::decay_t<decltype(field)>{field});
+    };
+    p = defaults;
+    read("uid", p.uid);
+    read("puid", p.puid);
+    read("udid", p.udid);
+    read("nickname", p.nickname);
+    read("sign", p.sign);
+    read("level", p.level);
+    read("exp", p.exp);
+    read("vip", p.vip);
+    read("paidYuan", p.paidYuan);
+    read("money1", p.money1);
+    read("money2", p.money2);
+    read("moneyS", p.moneyS);
+    read("moneyP", p.moneyP);
+    read("ap", p.ap);
+    read("maxBag", p.maxBag);
+    read("openPositions", p.openPositions);
+    read("part1", p.part1);
+    read("part1Sub", p.part1Sub);
+    read("part2", p.part2);
+    read("part2Limit", p.part2Limit);
+    read("part2Times", p.part2Times);
+    read("part2Day", p.part2Day);
+    read("noGuide", p.noGuide);
+    read("skipFight", p.skipFight);
+    read("fights", p.fights);
+    read("clearedStages", p.clearedStages);
+    read("cards", p.cards);
+    read("lineup", p.lineup);
+    read("receipts", p.receipts);
+}

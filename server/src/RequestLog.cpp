@@ -1,0 +1,59 @@
+#include "RequestLog.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "Form.h"
+
+RequestLog::RequestLog(const std::string& path)
+{
+    if (!path.empty()) out_.open(path, std::ios::app | std::ios::binary);
+}
+
+bool RequestLog::isSecretKey(std::string_view key)
+{
+    static constexpr std::array<std::string_view, 7> secrets = {
+        "token", "ltoken", "sc", "receiptData", "extra", "key", "login_key"};
+    for (auto secret : secrets)
+        if (key == secret) return true;
+    return false;
+}
+
+std::string RequestLog::maskSecrets(std::string_view body)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find('&', start);
+        if (end == std::string_view::npos) end = body.size();
+        std::string_view pair = body.substr(start, end - start);
+        const std::size_t equals = pair.find('=');
+        const std::string_view rawKey = pair.substr(0, equals);
+        const std::string key = percentDecode(rawKey).value_or(std::string(rawKey));
+        if (equals != std::string_view::npos && isSecretKey(key) && equals + 1 < pair.size()) {
+            out.append(pair.substr(0, equals + 1));
+            out += "***";
+        } else {
+            out.append(pair);
+        }
+        if (end < body.size()) out += '&';
+        start = end + 1;
+    }
+    return out;
+}
+
+void RequestLog::append(std::int64_t time, std::string_view method, std::string_view path,
+                        std::string_view query, std::string_view body)
+{
+    if (!out_.is_open()) return;
+    nlohmann::json line = {{"time", time},
+                           {"method", std::string(method)},
+                           {"path", std::string(path)},
+                           {"query", maskSecrets(query)},
+                           {"body", maskSecrets(body)}};
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::lock_guard lock(mutex_);
+    out_ << text << '\n';
+    out_.flush();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Helpers shared by the server suites: request bodies written exactly as the client writes
+// them, and a small world on the test ranges with a manual clock.
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Catalogue.h"
+#include "Clock.h"
+#include "EntryServer.h"
+#include "Form.h"
+#include "GameServer.h"
+#include "Ranges.h"
+#include "Sessions.h"
+#include "World.h"
+
+namespace test {
+
+inline const char* kSalt = "gx-standin-salt1";
+
+inline ContentRanges testRanges()
+{
+    auto loaded = ContentRanges::load(GX_TEST_RANGES_FILE);
+    if (!loaded.ranges) throw std::runtime_error(loaded.error);
+    return *loaded.ranges;
+}
+
+// "init": udid, signature, version, platform key, channel, then the platform key again.
+inline std::string initBody(const std::string& udid, const std::string& channel = "test\n",
+                            const std::string& salt = kSalt)
+{
+    return "udid=" + udid + "&sc=" + EntryServer::signature(udid, salt) + "&ver=1.5.0&pfid=&channel=" + channel + "&pfid=";
+}
+
+inline std::string loginBody(const std::string& puid, const std::string& udid, const std::string& token = "")
+{
+    return "ver=1.5.0&pfid=&puid=" + puid + "&udid=" + udid + "&chid=&ltoken=lt&extra=&token=" + token;
+}
+
+inline std::string createRoleBody(const std::string& nickname, int cid, const std::string& puid,
+                                  const std::string& udid, const std::string& token = "")
+{
+    return "nickname=" + clientUrlEncode(nickname) + "&cid=" + std::to_string(cid) + "&puid=" + puid +
+           "&udid=" + udid + "&chid=&pfid=&token=" + token;
+}
+
+// A screen's send without parameters.
+inline std::string emptyBody(const std::string& token) { return "&token=" + token; }
+
+// The world, its sessions and the game server, in-process.
+struct Game {
+    ContentRanges ranges = testRanges();
+    Catalogue catalogue = *Catalogue::build(ranges).catalogue;
+    ManualClock clock;
+    World world{catalogue, clock, ranges["vip"].max};
+    Sessions sessions{clock, 3600};
+    GameServer server{world, sessions, SocketEndpoint{"127.0.0.1", 8601}};
+
+    nlohmann::json post(const std::string& path, const std::string& body)
+    {
+        auto text = server.handle(path, body);
+        EXPECT_TRUE(text.has_value()) << path;
+        return text ? nlohmann::json::parse(*text) : nlohmann::json();
+    }
+    // Creates a player and returns its token.
+    std::string signUp(const std::string& nickname = "小明", int cid = 3, const std::string& puid = "p1")
+    {
+        auto answer = post("login/createrole", createRoleBody(nickname, cid, puid, "dev-" + puid));
+        EXPECT_EQ(answer["ok"], 1) << answer.dump();
+        return answer.value("token", "");
+    }
+};
+
+}  // namespace test
