@@ -20,6 +20,8 @@ KeypadDispatcher::~KeypadDispatcher() {
     if (live == this) live = nullptr;
 }
 
+KeypadDispatcher* KeypadDispatcher::existing() { return live; }
+
 KeypadDispatcher& KeypadDispatcher::current() {
     Director* director = Director::getInstance();
     if (!director->getKeypadDispatcher()) director->setKeypadDispatcher(std::make_shared<KeypadDispatcher>());

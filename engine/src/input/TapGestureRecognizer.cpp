@@ -41,7 +41,8 @@ void TapGestureRecognizer::onEnter() {
 }
 
 void TapGestureRecognizer::onExit() {
-    TouchDispatcher::current().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
+    if (TouchDispatcher* dispatcher = TouchDispatcher::existing())
+        dispatcher->removeDelegate(static_cast<TargetedTouchDelegate*>(this));
     Node::onExit();
 }
 

@@ -43,6 +43,8 @@ TouchDispatcher::~TouchDispatcher() {
     if (live == this) live = nullptr;
 }
 
+TouchDispatcher* TouchDispatcher::existing() { return live; }
+
 TouchDispatcher& TouchDispatcher::current() {
     Director* director = Director::getInstance();
     // The director drops its dispatcher on reset; the next use makes a new one.

@@ -27,9 +27,10 @@ void Layer::registerWithTouchDispatcher() {
 }
 
 void Layer::unregisterWithTouchDispatcher() {
-    TouchDispatcher& dispatcher = TouchDispatcher::current();
-    dispatcher.removeDelegate(static_cast<TargetedTouchDelegate*>(this));
-    dispatcher.removeDelegate(static_cast<StandardTouchDelegate*>(this));
+    if (TouchDispatcher* dispatcher = TouchDispatcher::existing()) {
+        dispatcher->removeDelegate(static_cast<TargetedTouchDelegate*>(this));
+        dispatcher->removeDelegate(static_cast<StandardTouchDelegate*>(this));
+    }
 }
 
 void Layer::reregister() {
@@ -73,7 +74,7 @@ void Layer::setKeypadEnabled(bool enabled) {
     keypadEnabled_ = enabled;
     if (!isRunning()) return;
     if (enabled) KeypadDispatcher::current().addDelegate(this);
-    else KeypadDispatcher::current().removeDelegate(this);
+    else if (KeypadDispatcher* keypad = KeypadDispatcher::existing()) keypad->removeDelegate(this);
 }
 
 void Layer::onEnter() {
@@ -86,7 +87,7 @@ void Layer::onEnter() {
 
 void Layer::onExit() {
     if (touchEnabled_) unregisterWithTouchDispatcher();
-    if (keypadEnabled_) KeypadDispatcher::current().removeDelegate(this);
+    if (KeypadDispatcher* keypad = KeypadDispatcher::existing(); keypad && keypadEnabled_) keypad->removeDelegate(this);
     Node::onExit();
 }
 

@@ -48,6 +48,9 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
 
 bool MenuItemSprite::init(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
     if (!MenuItem::init(std::move(callback))) return false;
+    // The item's look is its images: fading or tinting the item fades or tints them.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     setNormalImage(normal);
     setSelectedImage(selected);
     setDisabledImage(disabled);

@@ -84,6 +84,7 @@ TEST_F(Menus, ClaimOnlyTouchesOnVisibleEnabledItemsOfAVisibleEnabledMenu) {
     disabled->setEnabled(false);
     clear->setPosition(100, 300);
     clear->setOpacity(0);  // an invisible hit area still works
+    EXPECT_EQ(clear->getNormalImage()->getDisplayedOpacity(), 0);
     Node* holder = Node::create();
     scene->addChild(holder);
     Menu* menu = Menu::create({shown, hidden, disabled, clear});

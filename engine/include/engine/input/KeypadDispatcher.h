@@ -18,6 +18,8 @@ class KeypadDispatcher {
 public:
     // The director's dispatcher, attached to it on first use.
     static KeypadDispatcher& current();
+    // The dispatcher in use, without making one (for unregistering); nullptr when none.
+    static KeypadDispatcher* existing();
     KeypadDispatcher();
     ~KeypadDispatcher();
     KeypadDispatcher(const KeypadDispatcher&) = delete;

@@ -37,6 +37,8 @@ class TouchDispatcher {
 public:
     // The director's dispatcher, attached to it on first use.
     static TouchDispatcher& current();
+    // The dispatcher in use, without making one (for unregistering); nullptr when none.
+    static TouchDispatcher* existing();
     TouchDispatcher();
     ~TouchDispatcher();
     TouchDispatcher(const TouchDispatcher&) = delete;

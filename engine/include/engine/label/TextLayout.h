@@ -3,11 +3,11 @@
 // renderer draws from, so what is measured is what is drawn.
 //
 // Rules (font metric: see Font.h):
-// - A line ends at "\n", and where the next character would pass the box width. It breaks
-//   after the last space on the line, else before or after a full-width character, else
-//   (one long word) before the character that does not fit; a line always keeps at least one
-//   character. Spaces where a line breaks are dropped; a line's width is the sum of its
-//   advances without trailing spaces.
+// - A line ends at "\n", and where the next character would pass the box width. It then
+//   breaks at its last break opportunity (after a space, before or after a full-width
+//   character), or, with none (one long word), before the character that does not fit; a line
+//   always keeps at least one character. Spaces where a line breaks are dropped; a line's width
+//   is the sum of its advances without trailing spaces. Punctuation gets no special treatment.
 // - Without a width (0) lines are only broken at "\n".
 // - Lines are lineHeight apart; the block is lines × lineHeight tall.
 // - Size: the box when both dimensions are given; the box width by the block height when the

@@ -51,7 +51,8 @@ private:
 
 // An item showing a node for each state: normal, selected and disabled. The same node may be
 // given for several states; it is added once and the item shows it in each of them. The item's
-// content size is the normal image's.
+// content size is the normal image's; its opacity and colour pass on to its images (an item at
+// opacity 0 is an invisible hit area).
 class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Node* normal, Node* selected, MenuCallback callback = {});

@@ -4,12 +4,12 @@
 // the first frame, hidden; stopping hides it again. It is not a touch handler: whether it
 // would block touches is only its lock flag, which the screens read.
 
+#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 
 namespace engine {
 
-class Action;
 class Sprite;
 class SpriteBatchNode;
 
