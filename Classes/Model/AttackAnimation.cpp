@@ -3,10 +3,11 @@
 #include <array>
 
 #include "engine/base/Log.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/textures/TextureCache.h"
 
 namespace {
 
-AttackImageCaches* gImageCaches = nullptr;
 AttackArmatureManager* gArmatureManager = nullptr;
 
 constexpr std::array<int, 8> kImageCountByType = {4, 3, 3, 1, 2, 7, 2, 2};
@@ -16,9 +17,7 @@ std::string filePrefix(const std::string& name) { return "attackAnimation/" + na
 
 }  // namespace
 
-void installAttackImageCaches(AttackImageCaches* caches) { gImageCaches = caches; }
 void installAttackArmatureManager(AttackArmatureManager* manager) { gArmatureManager = manager; }
-AttackImageCaches* attackImageCaches() { return gImageCaches; }
 AttackArmatureManager* attackArmatureManager() { return gArmatureManager; }
 
 AttackAnimation* AttackAnimation::createWith(int type, const char* name) {
@@ -66,12 +65,10 @@ engine::Node* AttackAnimation::getArmature() {
 
 void AttackAnimation::destoryArmature() {
     const std::string animation = name();
-    if (gImageCaches) {
-        for (int sheet = 0; sheet < getImageCount(); ++sheet) {
-            const std::string base = filePrefix(animation) + std::to_string(sheet);
-            gImageCaches->removeSpriteFramesFromFile(base + ".plist");
-            gImageCaches->removeTextureForKey(base + ".png");
-        }
+    for (int sheet = 0; sheet < getImageCount(); ++sheet) {
+        const std::string base = filePrefix(animation) + std::to_string(sheet);
+        engine::SpriteFrameCache::shared().removeSpriteFramesFromFile(base + ".plist");
+        engine::TextureCache::shared().removeTextureForKey(base + ".png");
     }
     if (gArmatureManager) {
         gArmatureManager->removeTextureData(animation);

@@ -3,7 +3,7 @@
 // its type, with the number of image sheets, the scale and the anchor each type needs.
 // Dropping the last reference frees the animation's images and data.
 
-#include "Model/AttackAnimationServices.h"
+#include "Model/AttackArmatureManager.h"
 #include "Model/ModelProperty.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Values.h"

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-
+#include "../engine/support/TempDirectory.h"
 #include "Model/BroadCastInfo.h"
 #include "Model/ModelDataTool.h"
 #include "Model/Team.h"
@@ -249,15 +246,13 @@ TEST_F(ModelUserState, ResetForgetsTheSignInButKeepsThePlayersFigures) {
 }
 
 TEST_F(ModelUserState, SoundSwitchesComeFromTheStoredSettings) {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("gx_model_sound_" + std::to_string(::getpid()) + ".sqlite");
-    engine::UserDefault::resetForTests(file.string());
+    TempDirectory dir;
+    engine::UserDefault::resetForTests(dir.path("settings.sqlite"));
     engine::UserDefault::shared().setBoolForKey("effectOff", true);
     user()->loadSoundSwitches();
     EXPECT_TRUE(user()->effectOff);
     EXPECT_FALSE(user()->backGroundMusicOff);
     engine::UserDefault::resetForTests();
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "Model/Card.h"
 #include "Model/Team.h"
 #include "ModelTestSupport.h"
+#include "../engine/textures/PictureFixtures.h"
 #include "engine/base/Log.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/textures/TextureCache.h"
 
 namespace {
 
@@ -42,11 +45,9 @@ TEST_F(ModelRecords, NewRecordsHoldZerosAndNone) {
     EXPECT_TRUE(equip->getSelected());
 }
 
-// ModelRecords what the attack animation asks of the engine's caches and armature manager.
-class RecordingEngine : public AttackImageCaches, public AttackArmatureManager {
+// Records what the attack animation asks of the armature manager.
+class RecordingArmatureManager : public AttackArmatureManager {
 public:
-    void removeSpriteFramesFromFile(const std::string& plist) override { calls.push_back("frames " + plist); }
-    void removeTextureForKey(const std::string& image) override { calls.push_back("texture " + image); }
     void addArmatureFileInfo(const std::string& path) override { calls.push_back("add " + path); }
     engine::Node* createArmature(const std::string& name) override {
         calls.push_back("create " + name);
@@ -63,15 +64,13 @@ class ModelAttackAnimations : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        installAttackImageCaches(&engine);
-        installAttackArmatureManager(&engine);
+        installAttackArmatureManager(&armatures);
     }
     void TearDown() override {
         ModelTest::TearDown();
-        installAttackImageCaches(nullptr);
         installAttackArmatureManager(nullptr);
     }
-    RecordingEngine engine;
+    RecordingArmatureManager armatures;
 };
 
 TEST_F(ModelAttackAnimations, AnswerPerTypeWithSheetsScaleAndAnchor) {
@@ -88,39 +87,44 @@ TEST_F(ModelAttackAnimations, AnswerPerTypeWithSheetsScaleAndAnchor) {
     }
 }
 
-TEST_F(ModelAttackAnimations, LoadCreateAndTheLastReleaseFreeItsFiles) {
+TEST_F(ModelAttackAnimations, LoadAndCreateGoThroughTheArmatureManager) {
     engine::LogCapture log;
-    {
-        engine::RefPtr<AttackAnimation> animation = AttackAnimation::createWith(4, "attack04");
-        animation->loadArmatureData();
-        engine::Node* node = animation->getArmature();
-        ASSERT_NE(node, nullptr);
-        engine::AutoreleasePool::framePool().drain();
-        EXPECT_EQ(engine.calls, (std::vector<std::string>{"add attackAnimation/attack04/attack04.ExportJson",
-                                                          "create attack04"}));
-        engine.calls.clear();
-    }
-    EXPECT_EQ(engine.calls, (std::vector<std::string>{
-                                "frames attackAnimation/attack04/attack040.plist",
-                                "texture attackAnimation/attack04/attack040.png",
-                                "frames attackAnimation/attack04/attack041.plist",
-                                "texture attackAnimation/attack04/attack041.png",
-                                "textureData attack04",
-                                "animationData attack04",
-                                "purge",
-                            }));
+    AttackAnimation* animation = AttackAnimation::createWith(4, "attack04");
+    animation->loadArmatureData();
+    EXPECT_NE(animation->getArmature(), nullptr);
+    EXPECT_EQ(armatures.calls, (std::vector<std::string>{"add attackAnimation/attack04/attack04.ExportJson",
+                                                         "create attack04"}));
     EXPECT_TRUE(log.contains("loadArmatureData filepath:attackAnimation/attack04/attack04.ExportJson"));
     EXPECT_TRUE(log.contains("getArmature:attack04"));
+
+    installAttackArmatureManager(nullptr);
+    EXPECT_EQ(animation->getArmature(), nullptr) << "no manager, no node";
 }
 
-TEST_F(ModelAttackAnimations, WithoutAnEngineTheyOnlyLog) {
-    installAttackImageCaches(nullptr);
-    installAttackArmatureManager(nullptr);
-    engine::RefPtr<AttackAnimation> animation = AttackAnimation::createWith(0, "attack00");
-    animation->loadArmatureData();
-    EXPECT_EQ(animation->getArmature(), nullptr);
+TEST_F(ModelAttackAnimations, TheLastReleaseFreesItsSheetsTexturesAndData) {
+    PictureFixture files;
+    const char* sheets[] = {"attackAnimation/attack04/attack040.plist", "attackAnimation/attack04/attack041.plist",
+                            "attackAnimation/attack03/attack030.plist"};
+    const char* frameNames[] = {"attack04_a.png", "attack04_b.png", "attack03_a.png"};
+    auto& frames = engine::SpriteFrameCache::shared();
+    auto& textures = engine::TextureCache::shared();
+    for (int i = 0; i < 3; ++i) {
+        files.sheet(sheets[i], {{frameNames[i], "{{0,0},{4,4}}"}}, 4, 4);
+        ASSERT_TRUE(frames.addSpriteFramesWithFile(sheets[i]));
+    }
+    ASSERT_EQ(textures.count(), 3u);
+
+    engine::RefPtr<AttackAnimation> animation = AttackAnimation::createWith(4, "attack04");
+    engine::AutoreleasePool::framePool().drain();
     animation = nullptr;
-    EXPECT_TRUE(engine.calls.empty());
+
+    EXPECT_EQ(frames.spriteFrameByName("attack04_a.png"), nullptr);
+    EXPECT_EQ(frames.spriteFrameByName("attack04_b.png"), nullptr);
+    EXPECT_NE(frames.spriteFrameByName("attack03_a.png"), nullptr) << "other animations keep theirs";
+    EXPECT_EQ(textures.count(), 1u);
+    EXPECT_NE(textures.textureForKey("attackAnimation/attack03/attack030.png"), nullptr);
+    EXPECT_EQ(armatures.calls,
+              (std::vector<std::string>{"textureData attack04", "animationData attack04", "purge"}));
 }
 
 }  // namespace

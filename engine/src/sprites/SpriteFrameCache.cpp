@@ -135,9 +135,12 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, Texture*
         logAt(LogLevel::Error, "sprite sheet %s: format %d is not one we read", source.c_str(), format);
         return;
     }
+    auto& names = framesOfSheet_[source];
+    names.clear();
     for (const auto& [name, value] : *frames) {
         auto* entry = dynamic_cast<Dictionary*>(value.get());
         if (!entry) continue;
+        names.push_back(name);
         SpriteFrame* frame = nullptr;
         if (format == 0) {
             Rect rect(numberOf(entry, "x"), numberOf(entry, "y"), numberOf(entry, "width"), numberOf(entry, "height"));
@@ -196,12 +199,11 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     loadedSheets_.erase(plist);
-    // Every card forgets its attack sheets when it goes, loaded or not: stay quiet about those.
-    if (!FileUtils::shared().isFileExist(plist)) return;
-    Dictionary* sheet = plist::readDictionary(plist);
-    auto* frames = sheet ? sheet->objectForKey<Dictionary>("frames") : nullptr;
-    if (!frames) return;
-    for (const auto& name : frames->allKeyStrings()) frames_.erase(name);
+    // A sheet never read here has no frames here: nothing to do, and nothing to log.
+    auto sheet = framesOfSheet_.find(plist);
+    if (sheet == framesOfSheet_.end()) return;
+    for (const auto& name : sheet->second) frames_.erase(name);
+    framesOfSheet_.erase(sheet);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture* texture) {
@@ -218,6 +220,7 @@ void SpriteFrameCache::removeAllSpriteFrames() {
     frames_.clear();
     aliases_.clear();
     loadedSheets_.clear();
+    framesOfSheet_.clear();
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/sprites/SpriteFrame.h"
@@ -55,6 +56,9 @@ private:
     std::unordered_map<std::string, std::string> aliases_;  // alias -> frame name
     // Sheets whose frames are all still here; removing frames another way forgets them all.
     std::set<std::string> loadedSheets_;
+    // The frame names each sheet added, so that forgetting a sheet needs no second parse of
+    // its file (every card forgets its attack sheets when it goes, loaded or not).
+    std::unordered_map<std::string, std::vector<std::string>> framesOfSheet_;
 };
 
 }  // namespace engine

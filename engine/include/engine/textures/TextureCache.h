@@ -1,7 +1,7 @@
 #pragma once
 // Every texture loaded from a file, once, under the name it was asked for. Names are looked up
 // through the resource search paths. The cache holds a reference to each texture; whoever uses
-// one retains it too, so removing a texture that is still shown is safe.
+// one retains it too, so removing a texture that is still shown is safe. Main thread only.
 
 #include <string>
 #include <unordered_map>
