@@ -7,7 +7,6 @@
 #include "Framework/GXScene.h"
 #include "Home/GXBadge.h"
 #include "Home/GXHomeLayer.h"
-#include "Home/GXValueBar.h"
 #include "Model/GXUser.h"
 #include "Model/Part.h"
 #include "Model/Team.h"
@@ -24,6 +23,7 @@
 #include "engine/menu/Menu.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/support/NotificationCenter.h"
+#include "engine/widgets/ControlSlider.h"
 
 namespace {
 
@@ -56,6 +56,17 @@ engine::Sprite* topBarIcon(engine::Node* parent, const char* file, engine::Point
     icon->setPosition(position);
     parent->addChild(icon);
     return icon;
+}
+
+// A bar of the top bar: it shows a figure and takes no touches.
+engine::ControlSlider* readOnlySlider(const char* track, const char* progress, const char* thumb, float maximum) {
+    engine::ControlSlider* slider = engine::ControlSlider::create(track, progress, thumb);
+    if (!slider) return nullptr;
+    slider->setMinimumValue(0);
+    slider->setMaximumValue(maximum);
+    slider->setTouchEnabled(false);
+    slider->setAnchorPoint({0, 0});
+    return slider;
 }
 
 std::string decimalOrTitle(int value, int shownUpTo, const char* title) {
@@ -185,10 +196,9 @@ void GXMainScene::buildTopBar() {
         levelLabel->setPosition(260, levelIcon->getPositionY());
         topBar->addChild(levelLabel);
     }
-    experienceBar = GXValueBar::create("homeImage/exp_loading_bg.png", "homeImage/exp_loading_yellow.png",
-                                       "homeImage/exp_loading_yellow.png", 0, 100);
+    experienceBar = readOnlySlider("homeImage/exp_loading_bg.png", "homeImage/exp_loading_yellow.png",
+                                   "homeImage/exp_loading_yellow.png", 100);
     if (experienceBar) {
-        experienceBar->setAnchorPoint({0, 0});
         experienceBar->setPosition(220, nicknameLabel->getPositionY());
         topBar->addChild(experienceBar);
     }
@@ -218,10 +228,9 @@ void GXMainScene::buildTopBar() {
     topBarIcon(topBar, "homeImage/home_top_title_tl.png", {0, 0}, {20, 38});
     countdownLabel = topBarLabel(topBar, 20, TextHAlignment::Left, {0, 0}, {70, 46});
     actionPointLabel = topBarLabel(topBar, 20, TextHAlignment::Right, {1, 0}, {286, countdownLabel->getPositionY()});
-    actionPointBar = GXValueBar::create("homeImage/ap_loading_bg.png", "homeImage/ap_loading_green.png",
-                                        "homeImage/ap_loading_middle.png", 0, kActionPointCeiling);
+    actionPointBar = readOnlySlider("homeImage/ap_loading_bg.png", "homeImage/ap_loading_green.png",
+                                    "homeImage/ap_loading_middle.png", kActionPointCeiling);
     if (actionPointBar) {
-        actionPointBar->setAnchorPoint({0, 0});
         actionPointBar->setPosition(70, 44);
         topBar->addChild(actionPointBar);
     }

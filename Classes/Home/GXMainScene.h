@@ -30,10 +30,10 @@ class LabelAtlas;
 class Menu;
 class MenuItem;
 class MenuItemSprite;
+class ControlSlider;
 }  // namespace engine
 class BroadCastSprite;
 class GXItemSprite;
-class GXValueBar;
 class Part;
 
 class GXMainScene : public GXBaseScene, public GXLayerDelegate {
@@ -163,12 +163,12 @@ public:
 
     engine::Label* getNicknameLabel() const { return nicknameLabel; }
     engine::LabelAtlas* getLevelLabel() const { return levelLabel; }
-    GXValueBar* getExperienceBar() const { return experienceBar; }
+    engine::ControlSlider* getExperienceBar() const { return experienceBar; }
     engine::Label* getSilverCoinLabel() const { return silverCoinLabel; }
     engine::Label* getCrystalLabel() const { return crystalLabel; }
     engine::Label* getCountdownLabel() const { return countdownLabel; }
     engine::Label* getActionPointLabel() const { return actionPointLabel; }
-    GXValueBar* getActionPointBar() const { return actionPointBar; }
+    engine::ControlSlider* getActionPointBar() const { return actionPointBar; }
     engine::Label* getCombatPowerLabel() const { return combatPowerLabel; }
     engine::Sprite* getVipIcon() const { return vipIcon; }
     engine::Sprite* getTopBar() const { return topBar; }
@@ -216,12 +216,12 @@ private:
     engine::Sprite* topBar = nullptr;
     engine::Label* nicknameLabel = nullptr;
     engine::LabelAtlas* levelLabel = nullptr;
-    GXValueBar* experienceBar = nullptr;
+    engine::ControlSlider* experienceBar = nullptr;
     engine::Label* silverCoinLabel = nullptr;
     engine::Label* crystalLabel = nullptr;
     engine::Label* countdownLabel = nullptr;
     engine::Label* actionPointLabel = nullptr;
-    GXValueBar* actionPointBar = nullptr;
+    engine::ControlSlider* actionPointBar = nullptr;
     engine::Label* combatPowerLabel = nullptr;
     engine::Sprite* vipIcon = nullptr;
     engine::Label* lockLabel = nullptr;

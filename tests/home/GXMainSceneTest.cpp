@@ -4,7 +4,7 @@
 #include "HubTestSupport.h"
 
 #include "Framework/GXItemSprite.h"
-#include "Home/GXValueBar.h"
+#include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
