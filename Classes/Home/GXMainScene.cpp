@@ -35,6 +35,9 @@ constexpr int kPayButtonPriority = 3;
 constexpr const char* kTitleFont = "Helvetica-Bold";
 constexpr engine::Color3B kCurrencyColour{250, 247, 145};
 constexpr engine::Color3B kCombatPowerColour{0, 255, 252};
+// The figures are written on their bars (the level on the experience bar, the action points
+// and the countdown on theirs), so the texts go over them.
+constexpr int kTopBarTextZ = 1;
 
 // The screen tags the stack returns to, for tabs 1 to 6 (0: the tab's screen has no tag).
 constexpr int kTabScreenTags[GXMainScene::kTabCount] = {GXHomeLayer::kTag, 103, 102, 0, 0, 111};
@@ -45,7 +48,7 @@ engine::Label* topBarLabel(engine::Node* parent, float size, engine::TextHAlignm
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     label->setColor(colour);
-    parent->addChild(label);
+    parent->addChild(label, kTopBarTextZ);
     return label;
 }
 
@@ -194,7 +197,7 @@ void GXMainScene::buildTopBar() {
     if (levelLabel) {
         levelLabel->setAnchorPoint({0, 0});
         levelLabel->setPosition(260, levelIcon->getPositionY());
-        topBar->addChild(levelLabel);
+        topBar->addChild(levelLabel, kTopBarTextZ);
     }
     experienceBar = readOnlySlider("homeImage/exp_loading_bg.png", "homeImage/exp_loading_yellow.png",
                                    "homeImage/exp_loading_yellow.png", 100);
