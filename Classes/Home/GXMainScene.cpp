@@ -5,6 +5,7 @@
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
+#include "Framework/GXSounds.h"
 #include "Home/GXBadge.h"
 #include "Home/GXHomeLayer.h"
 #include "Model/GXUser.h"
@@ -355,12 +356,8 @@ engine::MenuItemSprite* GXMainScene::tabItem(int index) const {
     return tabMenu ? dynamic_cast<engine::MenuItemSprite*>(tabMenu->getChildByTag(index)) : nullptr;
 }
 
-void GXMainScene::clickSound() const {
-    if (!GXUser::sharedInstance()->effectOff) engine::AudioEngine::shared().playEffect("sound/click.mp3");
-}
-
 void GXMainScene::menuClickCallBack(engine::Ref* item) {
-    clickSound();
+    GXSounds::playClick();
     menuIndexWithSender(item);
 }
 

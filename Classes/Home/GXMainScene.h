@@ -193,7 +193,6 @@ private:
     // One log line for a screen that is not in the game yet.
     static void notYetAvailable(const char* what);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
-    void clickSound() const;
 
     engine::RefPtr<engine::Array> Teams_;
     engine::RefPtr<engine::Array> MPopLayerStack_;

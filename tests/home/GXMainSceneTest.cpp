@@ -40,6 +40,11 @@ TEST_F(MainSceneTest, TouchingTheSelectedTabOnlyClicks) {
     EXPECT_EQ(home(), before);
     EXPECT_TRUE(main->tabItem(GXMainScene::kHomeTab)->isSelected());
     EXPECT_TRUE(server->sent().empty());
+
+    // With effects off the touch is silent.
+    user->effectOff = true;
+    tapTab(GXMainScene::kHomeTab);
+    EXPECT_EQ(clicks(), clicksBefore + 1);
 }
 
 TEST_F(MainSceneTest, TabSwitchFromADeepStackLeavesTheRootAndTheNewTab) {
@@ -305,6 +310,16 @@ TEST_F(MainSceneTest, ValidatedPurchaseIsReportedAndAnnounced) {
     EXPECT_EQ(dynamic_cast<engine::Integer*>(announced->objectForKey("vipLelve"))->getValue(), 2);
     EXPECT_TRUE(hostWasAsked("umengEventAdd(pay_30)"));
     engine::NotificationCenter::shared().removeAllObservers(this);
+}
+
+TEST_F(MainSceneTest, TheHostsFinishedPurchaseIsSentForValidation) {
+    showHubAfterLogin();
+    GXNavite::hostTransactionFinished("gxstore:p1:o1", 1);
+    run(0.1);
+    const auto sent = server->sentTo(url("pay/order_1/"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body.rfind("receiptData=gxstore:p1:o1&pfid=pk-7&payChannel=iap&ver=1.5.0&token=", 0), 0u)
+        << sent[0].body;
 }
 
 TEST_F(MainSceneTest, LockScreenLoadingShowsItsLabelUntilAnAnswerUnlocks) {
