@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Card/GXCardBt.h"
-#include "Fight/GXFightEffects.h"
+#include "Fight/GXFightClock.h"
 #include "Fight/GXFightResultColumn.h"
 #include "Framework/GXTools.h"
 #include "Model/GXUser.h"
@@ -14,14 +14,18 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/clipping/ClippingNode.h"
 #include "engine/core/Director.h"
+#include "engine/effects/ShakyTiles3D.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/support/FileUtils.h"
 #include "engine/support/UserDefault.h"
 #include "engine/textures/TextureCache.h"
+#include "engine/widgets/Scale9Sprite.h"
 
 using engine::CallFunc;
 using engine::DelayTime;
@@ -163,22 +167,24 @@ void GXFightFloatLayer1::initBaseLayer() {
         speedMenu->addItem(item);
         speedItems.push_back(item);
     }
-    // The skip button: its picture is drawn at its own size, which is the button's size.
-    auto* skip = engine::MenuItemImage::create("fightImage/fight_skip.png", "",
-                                               engine::menuCallback(this, &GXFightFloatLayer1::jumpAniamtionClick));
-    if (skip) {
-        skip->setTag(kSkipButtonTag);
-        skip->setAnchorPoint({1, 0});
-        skip->setPosition(size.width - 4, 10);
-        skip->setVisible(false);
+    // The skip button: a button over the stretchable skip picture, with the skips left beside it.
+    auto* skipPicture = engine::Scale9Sprite::create("fightImage/fight_skip.png", {0, 0, 134, 50}, {0, 0, 134, 50});
+    skipButton = skipPicture ? engine::ControlButton::create(skipPicture) : nullptr;
+    if (skipButton) {
+        skipButton->setPreferredSize({134, 50});
+        skipButton->setAnchorPoint({1, 0});
+        skipButton->setPosition(size.width - 4, 10);
+        skipButton->setTag(kSkipButtonTag);
+        skipButton->setVisible(false);
+        skipButton->addHandler(engine::kControlEventTouchUpInside,
+                               [this](engine::Ref* sender, engine::ControlEvent) { jumpAniamtionClick(sender); });
         auto* count = boldLabel(format("%d次", GXUser::sharedInstance()->getskipFight()), 20);
         count->setColor({215, 156, 47});
         count->setAnchorPoint({1, 0});
         count->setPosition(0, 6);
-        skip->addChild(count);
-        speedMenu->addItem(skip);
+        skipButton->addChild(count);
+        addChild(skipButton.get(), 10);
     }
-    skipButton = skip;
     addChild(speedMenu.get(), 10);
 
     messageLabel = boldLabel("", 28);
@@ -326,7 +332,7 @@ void GXFightFloatLayer1::addNameLabels(float fade) {
 void GXFightFloatLayer1::addScoreBarAndTotals(float fade) {
     engine::Size size = getContentSize();
     float y0 = (size.height - kBandHeight) / 2;
-    scoreBar = GXFightSlider::create("fightImage/fight_loading_red.png", "fightImage/fight_loading_blue.png",
+    scoreBar = engine::ControlSlider::create("fightImage/fight_loading_red.png", "fightImage/fight_loading_blue.png",
                                      "fightImage/fight_loading_middle.png");
     float barY = y0 + 64;
     if (scoreBar) {
@@ -455,7 +461,7 @@ void GXFightFloatLayer1::randomShowSkillAnimaiton() {
         return;
     }
     // Both sides have skills left: the player's side on odd seconds of the local time.
-    bool mine = mineTakesPart && enemyTakesPart ? GXFightEffects::localSeconds() % 2 == 1 : mineTakesPart;
+    bool mine = mineTakesPart && enemyTakesPart ? GXFightClock::localSeconds() % 2 == 1 : mineTakesPart;
     skillSideMine = mine;
     engine::Array* skills = mine ? mySkills.get() : enemySkills.get();
     size_t& index = mine ? mySkillIndex : enemySkillIndex;
@@ -658,7 +664,7 @@ void GXFightFloatLayer1::smallCosmosAndSkillAnimationWillStart() {
         return;
     }
     // Both break out: the player's side first on even seconds of the local time.
-    if (mineTakesPart && enemyTakesPart) actingSide = GXFightEffects::localSeconds() % 2 + 1;
+    if (mineTakesPart && enemyTakesPart) actingSide = GXFightClock::localSeconds() % 2 + 1;
     else actingSide = mineTakesPart ? kSideMine : kSideEnemy;
     switch (boutCard(actingSide)->getUnvact()) {
         case 1: smallCosmasleBreakWithIndex(actingSide); break;
@@ -672,7 +678,7 @@ void GXFightFloatLayer1::smallCosmasleBreakWithIndex(int side) {
     GXCardBt* card = cardOf(side);
     Card* record = boutCard(side);
     Point at = card->getPosition();
-    if (engine::Node* particle = GXFightEffects::createParticle(format("unv/particle_%s.plist", textOf(record->getUnvT())))) {
+    if (auto* particle = engine::ParticleSystem::create(format("unv/particle_%s.plist", textOf(record->getUnvT())))) {
         particle->setAnchorPoint({0, 0});
         particle->setPosition(at.x + (mine ? 120 : -120), at.y - 240);
         band->addChild(particle, 11, mine ? kMyParticleTag : kEnemyParticleTag);
@@ -691,7 +697,7 @@ void GXFightFloatLayer1::smallCosmasleBreakWithIndex(int side) {
     }
     band->reorderChild(card, 10);
     card->setAnchorPoint({mine ? 0.0f : 1.0f, burstAnchorY()});
-    GXFightEffects::shake(card, scaled(1.5f));
+    card->runAction(engine::ShakyTiles3D::create(scaled(1.5f), {1, 1}, 10, true));
 }
 
 namespace {
@@ -748,7 +754,7 @@ void GXFightFloatLayer1::specialSkillWithIndex(int side) {
     skillSideMine = side == kSideMine;
     GXCardBt* card = cardOf(side);
     card->setAnchorPoint({skillSideMine ? 0.0f : 1.0f, burstAnchorY()});
-    GXFightEffects::shake(card, scaled(0.6f));
+    card->runAction(engine::ShakyTiles3D::create(scaled(0.6f), {1, 1}, 10, true));
     card->runAction(Sequence::create({DelayTime::create(scaled(0.6f)),
                                       CallFunc::create(this, &GXFightFloatLayer1::showSkillLayer)}));
 }
@@ -776,7 +782,8 @@ void GXFightFloatLayer1::showSkillLayer() {
     skillId = part(1);
     for (size_t i = 2; i < parts->count(); ++i) skillTexts.push_back(part(i));
 
-    if (engine::Node* clip = GXFightEffects::createClipping("skill/bg2.png")) {
+    if (auto* stencil = engine::Sprite::create("skill/bg2.png")) {
+        auto* clip = engine::ClippingNode::create(stencil);
         clip->setAnchorPoint({0.5f, 0.5f});
         clip->setPosition(win.width / 2, win.height / 2);
         skillLayer->addChild(clip, 1);

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "Card/GXCardBt.h"
-#include "Fight/GXFightSlider.h"
 #include "Framework/GXBaseLayer.h"
 #include "Model/Fight.h"
 #include "engine/base/RefPtr.h"
@@ -29,6 +28,8 @@
 #include "engine/layers/Layer.h"
 #include "engine/menu/Menu.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/widgets/ControlButton.h"
+#include "engine/widgets/ControlSlider.h"
 
 class GXFightResultColumn;
 
@@ -135,11 +136,11 @@ public:
     int getLeftShown() const { return leftShown; }
     int getRightShown() const { return rightShown; }
     engine::LayerColor* getBand() const { return band.get(); }
-    GXFightSlider* getScoreBar() const { return scoreBar.get(); }
+    engine::ControlSlider* getScoreBar() const { return scoreBar.get(); }
     engine::LabelAtlas* getLeftTotalLabel() const { return leftTotalLabel.get(); }
     engine::LabelAtlas* getRightTotalLabel() const { return rightTotalLabel.get(); }
     engine::Label* getMessageLabel() const { return messageLabel.get(); }
-    engine::Node* getSkipButton() const { return skipButton.get(); }
+    engine::ControlButton* getSkipButton() const { return skipButton.get(); }
     const std::vector<engine::MenuItem*>& getSpeedItems() const { return speedItems; }
     engine::LayerColor* getSkillLayer() const { return skillLayer.get(); }
     GXCardBt* getMyCard() const { return myCard.get(); }
@@ -184,11 +185,11 @@ protected:
     engine::RefPtr<engine::LabelAtlas> myValueLabel, enemyValueLabel;
     engine::RefPtr<engine::LabelAtlas> leftTotalLabel, rightTotalLabel;
     engine::RefPtr<engine::Sprite> vsSmallSprite;
-    engine::RefPtr<GXFightSlider> scoreBar;
+    engine::RefPtr<engine::ControlSlider> scoreBar;
     engine::RefPtr<engine::LayerColor> skillLayer;
     engine::RefPtr<engine::Menu> speedMenu;
     std::vector<engine::MenuItem*> speedItems;  // children of speedMenu
-    engine::RefPtr<engine::Node> skipButton;
+    engine::RefPtr<engine::ControlButton> skipButton;
     engine::RefPtr<engine::Label> messageLabel;
 
     int leftTotal = 0, rightTotal = 0;

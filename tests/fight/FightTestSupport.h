@@ -12,7 +12,7 @@
 
 #include "../framework/FrameworkFixture.h"
 #include "../framework/ScreenHelpers.h"
-#include "Fight/GXFightEffects.h"
+#include "Fight/GXFightClock.h"
 #include "Fight/GXFightFloatLayer1.h"
 #include "Fight/GXFightHub.h"
 #include "Fight/GXFightResultColumn.h"
@@ -115,8 +115,7 @@ protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         engine::AudioEngine::setShared(nullptr);
-        GXFightEffects::reset();
-        GXFightEffects::setClock([this] { return clockSeconds; });
+        GXFightClock::setClock([this] { return clockSeconds; });
         GXFightHub::resetForTests();
         GXFightHub::setCurrent(&hub);
         user->setspeedFightShow(1);
@@ -124,7 +123,7 @@ protected:
     }
     void TearDown() override {
         GXFightHub::resetForTests();
-        GXFightEffects::reset();
+        GXFightClock::setClock(nullptr);
         FrameworkTest::TearDown();
         engine::AudioEngine::setShared(nullptr);
     }

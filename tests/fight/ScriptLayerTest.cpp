@@ -29,7 +29,7 @@ Script* line(const std::string& text, int leftId, int leftState, int rightState 
 
 class ScriptLayerTest : public FightTest, public GXWordPrintDelegate {
 protected:
-    void allPrintFinish(GXScriptLayer*, int action) override { finished.push_back(action); }
+    void allPrintFinish(engine::Node*, int action) override { finished.push_back(action); }
 
     GXScriptLayer* play(std::initializer_list<engine::Ref*> lines) {
         auto* root = GXScene::create();
