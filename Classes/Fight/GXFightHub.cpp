@@ -3,6 +3,9 @@
 #include "Model/GXUser.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "Model/Part.h"
 
 namespace {
 
@@ -41,6 +44,17 @@ void GXFightHub::goSegmentLayer(int tab, int segment) {
     engine::log("hub: goSegmentLayer(%d, %d) waits for the card screen", tab, segment);
 }
 
+void GXFightHub::goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel) {
+    engine::log("hub: goFithtSecondListWithData(%d, %s, %d, %d) waits for the main scene", passLevel,
+                part && part->getName() ? part->getName()->getCString() : "?", partType, currentLevel);
+}
+
+void GXFightHub::popLayer() { engine::log("hub: popLayer waits for the main scene"); }
+
+engine::Node* GXFightHub::alertHost() { return engine::Director::getInstance()->getRunningScene(); }
+
+void GXFightHub::hiddenGuide() { engine::log("hub: hiddenGuide waits for the tutorial"); }
+
 void GXFightHub::lazyNextGuide() { engine::log("hub: lazyNextGuide waits for the tutorial"); }
 
 void GXFightHub::resetForTests() {
@@ -50,4 +64,5 @@ void GXFightHub::resetForTests() {
     hub.setScript2Array(nullptr);
     hub.setFightData(nullptr);
     hub.setFightAfterScript(false);
+    hub.setActionPointDisplayFrozen(false);
 }

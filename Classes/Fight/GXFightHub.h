@@ -10,6 +10,11 @@
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
 
+class Part;
+namespace engine {
+class Node;
+}
+
 class GXFightHub {
 public:
     virtual ~GXFightHub() = default;
@@ -36,6 +41,17 @@ public:
     // The hub's looping music, unless music is switched off.
     virtual void playBackgroundMusic();
 
+    // --- the stage lists ------------------------------------------------------------------
+    // Opens the stages of a story area or an event (GXFightSecLevelLayer::createWithData).
+    virtual void goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel);
+    // Goes back from a screen the hub pushed.
+    virtual void popLayer();
+    // Holds the top bar's action-point display still while a fight is asked for.
+    virtual void setActionPointDisplayFrozen(bool frozen) { actionPointsFrozen_ = frozen; }
+    virtual bool isActionPointDisplayFrozen() const { return actionPointsFrozen_; }
+    // Where alerts "over the hub" go: the hub's scene, or the running scene without a hub.
+    virtual engine::Node* alertHost();
+
     // --- screens of other areas -----------------------------------------------------------
     virtual void showFightFinishAward();
     virtual void goUpdateLevelLayer(int type, const std::string& params);
@@ -43,6 +59,9 @@ public:
 
     // --- tutorial -------------------------------------------------------------------------
     virtual void lazyNextGuide();
+    virtual void hiddenGuide();
+    // The screen the running tutorial step waits for; -1 without a tutorial.
+    virtual int guideWaitingIndex() const { return -1; }
 
     // Tests: forgets the default hub's state.
     static void resetForTests();
@@ -55,4 +74,5 @@ private:
     engine::RefPtr<engine::Array> script2_;
     engine::RefPtr<Fight> fight_;
     bool fightAfterScript_ = false;
+    bool actionPointsFrozen_ = false;
 };

@@ -5,7 +5,10 @@
 #include "Model/ModelDataTool.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
+#include "Framework/GXScene.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/layers/Layer.h"
 #include "engine/sprites/SpriteFrameCache.h"
 
@@ -23,6 +26,31 @@ bool GXFightScene::init() {
     floatLayer->setResultColumn(this);
     addChild(floatLayer.get(), 2);
     return true;
+}
+
+namespace {
+
+GXFightScene* pushFightScene() {
+    auto* root = GXScene::create();
+    auto* scene = GXFightScene::create();
+    if (!root || !scene) return nullptr;
+    root->addChild(scene);
+    engine::Director::getInstance()->pushScene(engine::TransitionMoveInT::create(GXFightScene::kPushDuration, root));
+    return scene;
+}
+
+}  // namespace
+
+GXFightScene* GXFightScene::pushWithAnswer(JsonValue answer) {
+    GXFightScene* scene = pushFightScene();
+    if (scene) scene->netJsonDataProcess(answer, nullptr);
+    return scene;
+}
+
+GXFightScene* GXFightScene::pushWithFight(Fight* fight) {
+    GXFightScene* scene = pushFightScene();
+    if (scene) scene->setFightDataWithJsonBox(fight);
+    return scene;
 }
 
 void GXFightScene::netJsonDataProcess(JsonValue value, engine::HttpResponse*) {

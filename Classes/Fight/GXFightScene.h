@@ -17,6 +17,12 @@ class LayerColor;
 class GXFightScene : public GXBaseScene, public GXFightResultColumn {
 public:
     static constexpr float kStartDelay = 0.5f;
+    static constexpr float kPushDuration = 0.3f;
+
+    // A new fight scene in a root scene of its own, slid in from the top over the running
+    // scene and given the fight answer (or, for the fight after a story dialogue, the fight).
+    static GXFightScene* pushWithAnswer(JsonValue answer);
+    static GXFightScene* pushWithFight(Fight* fight);
 
     GX_CREATE_FUNC(GXFightScene)
     bool init() override;
