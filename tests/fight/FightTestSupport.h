@@ -18,6 +18,8 @@
 #include "Fight/GXFightResultColumn.h"
 #include "Framework/GXScene.h"
 #include "Model/ModelDataTool.h"
+#include "Model/Part.h"
+#include "Model/Team.h"
 #include "engine/audio/NullAudioEngine.h"
 
 namespace fighttest {
@@ -42,6 +44,19 @@ public:
         calls.push_back("goPlayScriptWith " + std::to_string(scripts ? scripts->count() : 0));
     }
     void playBackgroundMusic() override { calls.push_back("playBackgroundMusic"); }
+    void goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel) override {
+        calls.push_back("goFithtSecondListWithData " + std::to_string(passLevel) + " " +
+                        (part && part->getName() ? part->getName()->getString() : "?") + " " + std::to_string(partType) +
+                        " " + std::to_string(currentLevel));
+    }
+    void goSegmentLayer(int tab, int segment) override {
+        calls.push_back("goSegmentLayer " + std::to_string(tab) + " " + std::to_string(segment));
+    }
+    void goUpdateLevelLayer(int type, const std::string& params) override {
+        calls.push_back("goUpdateLevelLayer " + std::to_string(type) + " " + params);
+    }
+    void popLayer() override { calls.push_back("popLayer"); }
+    void showFightFinishAward() override { calls.push_back("showFightFinishAward"); }
     std::vector<std::string> calls;
 };
 
