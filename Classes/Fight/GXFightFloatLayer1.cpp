@@ -371,9 +371,13 @@ void GXFightFloatLayer1::addScoreBarAndTotals(float fade) {
     leftShown = rightShown = 0;
 }
 
+void GXFightFloatLayer1::initFightHeader(float fade) {
+    addScoreBarAndTotals(fade);
+    addNameLabels(fade);
+}
+
 void GXFightFloatLayer1::initFightCommontLayer() {
-    addScoreBarAndTotals(scaled(0.5f));
-    addNameLabels(scaled(0.5f));
+    initFightHeader(scaled(0.5f));
     setFloatLayerType(kTypeBout);
 }
 
@@ -712,36 +716,24 @@ engine::FiniteTimeAction* valueBump(engine::LabelAtlas* label, int newValue, flo
 
 }  // namespace
 
-void GXFightFloatLayer1::updateLeftFightValueAnimation() {
-    Card* record = boutCard(kSideMine);
-    auto* finish = CallFunc::create([this, record] {
-        updateBottomFightValueAnimation(kSideMine, record->getUnv());
-        record->setUnvact(0);
-        smallCosmosAnimationfinish(kSideMine);
-    });
-    if (!myValueLabel) {
-        runAction(Sequence::create({DelayTime::create(scaled(0.7f)), finish}));
-        return;
-    }
-    myValueLabel->runAction(Sequence::create({valueBump(myValueLabel.get(), record->getAtk() + record->getUnv(),
-                                                        scaled(0.1f), scaled(0.1f)),
-                                              DelayTime::create(scaled(0.5f)), finish}));
-}
+void GXFightFloatLayer1::updateLeftFightValueAnimation() { addBonusOfSide(kSideMine); }
 
-void GXFightFloatLayer1::updateRightFightValueAnimation() {
-    Card* record = boutCard(kSideEnemy);
-    auto* finish = CallFunc::create([this, record] {
-        updateBottomFightValueAnimation(kSideEnemy, record->getUnv());
+void GXFightFloatLayer1::updateRightFightValueAnimation() { addBonusOfSide(kSideEnemy); }
+
+void GXFightFloatLayer1::addBonusOfSide(int side) {
+    Card* record = boutCard(side);
+    auto* finish = CallFunc::create([this, record, side] {
+        updateBottomFightValueAnimation(side, record->getUnv());
         record->setUnvact(0);
-        smallCosmosAnimationfinish(kSideEnemy);
+        smallCosmosAnimationfinish(side);
     });
-    if (!enemyValueLabel) {
+    engine::LabelAtlas* value = side == kSideMine ? myValueLabel.get() : enemyValueLabel.get();
+    if (!value) {
         runAction(Sequence::create({DelayTime::create(scaled(0.7f)), finish}));
         return;
     }
-    enemyValueLabel->runAction(Sequence::create({valueBump(enemyValueLabel.get(), record->getAtk() + record->getUnv(),
-                                                           scaled(0.1f), scaled(0.1f)),
-                                                 DelayTime::create(scaled(0.5f)), finish}));
+    value->runAction(Sequence::create({valueBump(value, record->getAtk() + record->getUnv(), scaled(0.1f), scaled(0.1f)),
+                                       DelayTime::create(scaled(0.5f)), finish}));
 }
 
 void GXFightFloatLayer1::smallCosmosAnimationfinish(int side) {
@@ -1064,14 +1056,13 @@ void GXFightFloatLayer1::jumpAniamtionClick(engine::Ref*) {
     leftColumn = rightColumn = nullptr;
     skillLayer = nullptr;
     initBaseLayer();
-    addNameLabels(0.5f);
+    initFightHeader(0.5f);
     if (resultColumn) resultColumn->addAllCardItem();
     leftWins = rightWins = 0;
     for (int bout = 0; bout < boutCount(); ++bout) {
         auto* detail = dynamic_cast<FightDetail*>(fightData->getStep1Array()->objectAtIndex(size_t(bout)));
         addFlame(detail && detail->getVsResult() && detail->getVsResult()->getValue());
     }
-    addScoreBarAndTotals(0.5f);
     boutIndex = boutCount();
     allFightDidFinish();
 }

@@ -78,7 +78,11 @@ public:
     virtual void fightStartAnimation();
     virtual void addsubCardToLayer(engine::Layer* column, bool enemy);
     virtual void showFightStartBanner();
+    // The fight layout (the header, then bout 0).
     virtual void initFightCommontLayer();
+    // The header over the bouts: score bar, VS, the two totals and the names, fading in; also
+    // what a skip builds again.
+    virtual void initFightHeader(float fade);
 
     // A bout.
     virtual void boutEntryAnimation();
@@ -163,6 +167,8 @@ protected:
     // A flame for a won bout: blue under the player's side, red under the opponent's.
     void addFlame(bool playerWon);
     void addNameLabels(float fade);
+    // A side's bonus (unv): its value label shows atk + unv, then its total grows.
+    void addBonusOfSide(int side);
     void addScoreBarAndTotals(float fade);
     // The common parts of the win, lose and level-up screens.
     void playEndSound(const char* file);
