@@ -467,7 +467,7 @@ void GXFightFloatLayer1::randomShowSkillAnimaiton() {
     // Both sides have skills left: the player's side on odd seconds of the local time.
     bool mine = mineTakesPart && enemyTakesPart ? GXFightClock::localSeconds() % 2 == 1 : mineTakesPart;
     skillSideMine = mine;
-    engine::Array* skills = mine ? mySkills.get() : enemySkills.get();
+    engine::RefPtr<engine::Array> skills = mine ? mySkills : enemySkills;
     size_t& index = mine ? mySkillIndex : enemySkillIndex;
     auto* skill = dynamic_cast<Skill*>(skills->objectAtIndex(index));
     if (++index >= skills->count()) (mine ? mySkills : enemySkills) = nullptr;
