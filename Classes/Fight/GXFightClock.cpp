@@ -18,7 +18,9 @@ std::function<int()>& currentClock() {
 
 }  // namespace
 
-int GXFightClock::localSeconds() { return currentClock()(); }
+int GXFightClock::localSeconds() {
+    return currentClock()();
+}
 
 void GXFightClock::setClock(std::function<int()> replacement) {
     currentClock() = replacement ? std::move(replacement) : systemSeconds;

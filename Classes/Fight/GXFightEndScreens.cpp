@@ -1,7 +1,6 @@
 // The end of a fight playback: the score screen with the bouts won and the two bonus rates,
 // the bonus, then the win, lose and level-up screens, and leaving the fight.
 #include "Fight/GXFightFloatLayer1.h"
-
 #include "Fight/GXFightHub.h"
 #include "Fight/GXGetCardLayer.h"
 #include "Framework/GXScene.h"
@@ -33,7 +32,9 @@ engine::LabelAtlas* finalDigits(int value) {
     return engine::LabelAtlas::create(std::to_string(value), "numeric/fight_final.png", 40, 56, '0');
 }
 
-float widthOf(const engine::Node* node) { return node ? node->getContentSize().width : 0; }
+float widthOf(const engine::Node* node) {
+    return node ? node->getContentSize().width : 0;
+}
 
 // A picture with its anchor at a place of a group; nothing when the picture is missing.
 engine::Sprite* place(engine::Node* group, const char* file, Point anchor, Point position) {
@@ -83,8 +84,9 @@ void GXFightFloatLayer1::showScoreScreen() {
             right->addChild(label);
         }
     }
-    right->runAction(Sequence::create({engine::MoveTo::create(scaled(0.3f), {0, 0}), DelayTime::create(scaled(0.5f)),
-                                       CallFunc::create(this, &GXFightFloatLayer1::calculateResultAnimation1)}));
+    right->runAction(
+        Sequence::create({engine::MoveTo::create(scaled(0.3f), {0, 0}), DelayTime::create(scaled(0.5f)),
+                          CallFunc::create(this, &GXFightFloatLayer1::calculateResultAnimation1)}));
 }
 
 void GXFightFloatLayer1::calculateResultAnimation1() {
@@ -125,16 +127,19 @@ void GXFightFloatLayer1::calculateResultAnimation1() {
     }
 
     left->runAction(engine::MoveTo::create(scaled(0.3f), {0, 0}));
-    right->runAction(Sequence::create({engine::MoveTo::create(scaled(0.3f), {0, 0}), DelayTime::create(scaled(0.5f)),
-                                       CallFunc::create(this, &GXFightFloatLayer1::calculateResultAnimation2)}));
+    right->runAction(
+        Sequence::create({engine::MoveTo::create(scaled(0.3f), {0, 0}), DelayTime::create(scaled(0.5f)),
+                          CallFunc::create(this, &GXFightFloatLayer1::calculateResultAnimation2)}));
 }
 
 void GXFightFloatLayer1::calculateResultAnimation2() {
     engine::Dictionary* bonus = fightData ? fightData->getBDic() : nullptr;
     int receiver = integerOf(bonus, "V");
     int amount = integerOf(bonus, "add_atk");
-    if (receiver == 1) updateBottomFightValueAnimation(kSideMine, amount);
-    else if (receiver == 0) updateBottomFightValueAnimation(kSideEnemy, amount);
+    if (receiver == 1)
+        updateBottomFightValueAnimation(kSideMine, amount);
+    else if (receiver == 0)
+        updateBottomFightValueAnimation(kSideEnemy, amount);
     // Repeating, yet it runs once: it stops every timer of the layer.
     schedule(&GXFightFloatLayer1::allFightDidFinish, 2.0f);
 }
@@ -166,7 +171,8 @@ void GXFightFloatLayer1::dropTitle(const std::string& image) {
     title->setAnchorPoint({0.5f, 1});
     title->setPosition(size.width / 2, size.height + title->getContentSize().height);
     band->addChild(title, 5);
-    title->runAction(engine::EaseBounceOut::create(engine::MoveTo::create(scaled(0.3f), {size.width / 2, kBandHeight - 120})));
+    title->runAction(engine::EaseBounceOut::create(
+        engine::MoveTo::create(scaled(0.3f), {size.width / 2, kBandHeight - 120})));
 }
 
 void GXFightFloatLayer1::addContinueBar(bool tapToLeave) {
@@ -193,7 +199,8 @@ void GXFightFloatLayer1::showWinScreen() {
     const float W = getContentSize().width;
     Award* award = fightData ? fightData->getAward() : nullptr;
     auto addGain = [&](const std::string& text, float y, int z) {
-        auto* label = engine::Label::create(text, "Helvetica-Bold", 30, {300, 50}, engine::TextHAlignment::Left);
+        auto* label =
+            engine::Label::create(text, "Helvetica-Bold", 30, {300, 50}, engine::TextHAlignment::Left);
         label->setPosition(W / 2, y);
         band->addChild(label, z);
     };

@@ -53,17 +53,16 @@ std::string format(const char* pattern, int value) {
     return text;
 }
 
-std::string textOf(const engine::String* text) { return text ? text->getString() : std::string(); }
+std::string textOf(const engine::String* text) {
+    return text ? text->getString() : std::string();
+}
 
 // The delay of one frame of a special skill's animation, by its number.
 float skillFrameDelay(int number) {
-    switch (number) {
-        case 1: case 20: return 1.0f / 24;
-        case 9: case 16: return 1.0f / 12;
-        case 2: case 3: case 4: case 6: case 7: case 8: case 10: case 11: case 12: case 13:
-        case 14: case 15: case 17: case 18: case 19: case 21: return 0.125f;
-        default: return 0.1f;
-    }
+    if (number == 1 || number == 20) return 1.0f / 24;
+    if (number == 9 || number == 16) return 1.0f / 12;
+    if (number >= 2 && number <= 21 && number != 5) return 0.125f;
+    return 0.1f;
 }
 
 // Frames from separate picture files (the defeated cross), skipping missing ones.
@@ -157,8 +156,9 @@ void GXFightFloatLayer1::initBaseLayer() {
     speedMenu->setPosition(0, 0);
     speedItems.clear();
     for (int level = 1; level <= 3; ++level) {
-        auto* item = engine::MenuItemImage::create(format("fightImage/fight_speed_x%d.png", level), "",
-                                                   engine::menuCallback(this, &GXFightFloatLayer1::speedClick));
+        auto* item =
+            engine::MenuItemImage::create(format("fightImage/fight_speed_x%d.png", level), "",
+                                          engine::menuCallback(this, &GXFightFloatLayer1::speedClick));
         if (!item) continue;
         item->setTag(level);
         item->setAnchorPoint({0, 0});
@@ -168,7 +168,8 @@ void GXFightFloatLayer1::initBaseLayer() {
         speedItems.push_back(item);
     }
     // The skip button: a button over the stretchable skip picture, with the skips left beside it.
-    auto* skipPicture = engine::Scale9Sprite::create("fightImage/fight_skip.png", {0, 0, 134, 50}, {0, 0, 134, 50});
+    auto* skipPicture =
+        engine::Scale9Sprite::create("fightImage/fight_skip.png", {0, 0, 134, 50}, {0, 0, 134, 50});
     skipButton = skipPicture ? engine::ControlButton::create(skipPicture) : nullptr;
     if (skipButton) {
         skipButton->setPreferredSize({134, 50});
@@ -176,8 +177,9 @@ void GXFightFloatLayer1::initBaseLayer() {
         skipButton->setPosition(size.width - 4, 10);
         skipButton->setTag(kSkipButtonTag);
         skipButton->setVisible(false);
-        skipButton->addHandler(engine::kControlEventTouchUpInside,
-                               [this](engine::Ref* sender, engine::ControlEvent) { jumpAniamtionClick(sender); });
+        skipButton->addHandler(
+            engine::kControlEventTouchUpInside,
+            [this](engine::Ref* sender, engine::ControlEvent) { jumpAniamtionClick(sender); });
         auto* count = boldLabel(format("%d次", GXUser::sharedInstance()->getskipFight()), 20);
         count->setColor({215, 156, 47});
         count->setAnchorPoint({1, 0});
@@ -206,13 +208,27 @@ void GXFightFloatLayer1::setFloatLayerType(int type) {
     band->removeAllChildren();
     floatType = type;
     switch (type) {
-        case kTypeFightStart: fightStartAnimation(); break;
-        case kTypeBout: boutEntryAnimation(); break;
-        case kTypeScore: showScoreScreen(); break;
-        case kTypeWin: showWinScreen(); break;
-        case kTypeLose: showLoseScreen(); break;
-        case kTypeLevelUp: showLevelUpScreen(); break;
-        default: engine::log("fight: no phase of type %d", type); break;
+        case kTypeFightStart:
+            fightStartAnimation();
+            break;
+        case kTypeBout:
+            boutEntryAnimation();
+            break;
+        case kTypeScore:
+            showScoreScreen();
+            break;
+        case kTypeWin:
+            showWinScreen();
+            break;
+        case kTypeLose:
+            showLoseScreen();
+            break;
+        case kTypeLevelUp:
+            showLevelUpScreen();
+            break;
+        default:
+            engine::log("fight: no phase of type %d", type);
+            break;
     }
 }
 
@@ -238,7 +254,9 @@ void GXFightFloatLayer1::fightStartAnimation() {
     rightColumn = makeColumn(size.width - 200, true);
 
     engine::Dictionary* info = fightData ? fightData->getInfoDic() : nullptr;
-    auto nameOf = [&](const char* key) { return textOf(info ? info->objectForKey<engine::String>(key) : nullptr); };
+    auto nameOf = [&](const char* key) {
+        return textOf(info ? info->objectForKey<engine::String>(key) : nullptr);
+    };
     leftNameBanner = boldLabel(nameOf("L"), 28);
     leftNameBanner->setAnchorPoint({0, 0});
     leftNameBanner->setPosition(20, B + 16);
@@ -248,8 +266,9 @@ void GXFightFloatLayer1::fightStartAnimation() {
     for (engine::Label* name : {leftNameBanner.get(), rightNameBanner.get()}) {
         name->setOpacity(0);
         band->addChild(name);
-        name->runAction(Sequence::create({engine::FadeIn::create(scaled(0.3f)), DelayTime::create(scaled(1.7f)),
-                                          engine::FadeOut::create(scaled(0.4f))}));
+        name->runAction(
+            Sequence::create({engine::FadeIn::create(scaled(0.3f)), DelayTime::create(scaled(1.7f)),
+                              engine::FadeOut::create(scaled(0.4f))}));
     }
 
     vsSprite = engine::Sprite::create("fightImage/vs.png");
@@ -257,15 +276,16 @@ void GXFightFloatLayer1::fightStartAnimation() {
         vsSprite->setPosition(size.width / 2, B / 2);
         vsSprite->setOpacity(0);
         band->addChild(vsSprite.get());
-        vsSprite->runAction(Sequence::create({engine::FadeIn::create(scaled(0.6f)), DelayTime::create(scaled(1.4f)),
-                                              engine::ScaleTo::create(scaled(0.4f), 0)}));
+        vsSprite->runAction(
+            Sequence::create({engine::FadeIn::create(scaled(0.6f)), DelayTime::create(scaled(1.4f)),
+                              engine::ScaleTo::create(scaled(0.4f), 0)}));
     }
 
-    leftColumn->runAction(Sequence::create({DelayTime::create(scaled(2)),
-                                            engine::MoveTo::create(scaled(0.4f), {-240, B - 40})}));
-    rightColumn->runAction(Sequence::create({DelayTime::create(scaled(2)),
-                                             engine::MoveTo::create(scaled(0.4f), {size.width + 240, B - 40}),
-                                             CallFunc::create(this, &GXFightFloatLayer1::showFightStartBanner)}));
+    leftColumn->runAction(Sequence::create(
+        {DelayTime::create(scaled(2)), engine::MoveTo::create(scaled(0.4f), {-240, B - 40})}));
+    rightColumn->runAction(Sequence::create(
+        {DelayTime::create(scaled(2)), engine::MoveTo::create(scaled(0.4f), {size.width + 240, B - 40}),
+         CallFunc::create(this, &GXFightFloatLayer1::showFightStartBanner)}));
 }
 
 void GXFightFloatLayer1::addsubCardToLayer(engine::Layer* column, bool enemy) {
@@ -280,15 +300,15 @@ void GXFightFloatLayer1::addsubCardToLayer(engine::Layer* column, bool enemy) {
         float x = enemy ? (second ? 130 : 20) : (second ? 25 : 135);
         float y = height - 70 - 110 * float(second ? placed - 5 : placed);
         GXCardBt* face = GXCardBt::createCardBtWithType(1, card->getSort(), card->getIco(), card->getLevel(),
-                                                         card->getStar(), 0, false);
+                                                        card->getStar(), 0, false);
         ++placed;
         if (!face) continue;
         face->setAnchorPoint({0.5f, 0.5f});
         face->setScale(0);
         face->setPosition(x, y);
         column->addChild(face);
-        face->runAction(Sequence::create({DelayTime::create(scaled(0.2f * float(bout))),
-                                          engine::ScaleTo::create(scaled(0.3f), 1)}));
+        face->runAction(Sequence::create(
+            {DelayTime::create(scaled(0.2f * float(bout))), engine::ScaleTo::create(scaled(0.3f), 1)}));
     }
 }
 
@@ -309,9 +329,10 @@ void GXFightFloatLayer1::showFightStartBanner() {
     banner->setPosition(getContentSize().width / 2, kBandHeight / 2);
     banner->setScale(0);
     band->addChild(banner);
-    banner->runAction(Sequence::create({engine::EaseBounceOut::create(engine::ScaleTo::create(scaled(0.4f), 1)),
-                                        DelayTime::create(scaled(0.5f)), engine::ScaleTo::create(scaled(0.4f), 2),
-                                        engine::FadeOut::create(scaled(0.4f)), done}));
+    banner->runAction(
+        Sequence::create({engine::EaseBounceOut::create(engine::ScaleTo::create(scaled(0.4f), 1)),
+                          DelayTime::create(scaled(0.5f)), engine::ScaleTo::create(scaled(0.4f), 2),
+                          engine::FadeOut::create(scaled(0.4f)), done}));
 }
 
 void GXFightFloatLayer1::addNameLabels(float fade) {
@@ -332,8 +353,9 @@ void GXFightFloatLayer1::addNameLabels(float fade) {
 void GXFightFloatLayer1::addScoreBarAndTotals(float fade) {
     engine::Size size = getContentSize();
     float y0 = (size.height - kBandHeight) / 2;
-    scoreBar = engine::ControlSlider::create("fightImage/fight_loading_red.png", "fightImage/fight_loading_blue.png",
-                                     "fightImage/fight_loading_middle.png");
+    scoreBar =
+        engine::ControlSlider::create("fightImage/fight_loading_red.png", "fightImage/fight_loading_blue.png",
+                                      "fightImage/fight_loading_middle.png");
     float barY = y0 + 64;
     if (scoreBar) {
         scoreBar->setMinimumValue(0);
@@ -401,7 +423,7 @@ void GXFightFloatLayer1::boutEntryAnimation() {
 
     auto enter = [&](Card* card, bool isEnemy, bool leads) -> GXCardBt* {
         GXCardBt* bt = GXCardBt::createCardBtWithType(1, card->getSort(), card->getIco(), card->getLevel(),
-                                                       card->getStar(), 0, true);
+                                                      card->getStar(), 0, true);
         if (!bt) return nullptr;
         engine::Size cs = bt->getContentSize();
         bt->setAnchorPoint({isEnemy ? 1.0f : 0.0f, 1});
@@ -450,7 +472,9 @@ void GXFightFloatLayer1::boutCardsArrived() {
         band->addChild(name, 2);
         return name;
     };
-    if (myCard) myNameLabel = addName(boutCard(kSideMine), myCard.get(), kCardInset + myCard->getContentSize().width / 2);
+    if (myCard)
+        myNameLabel =
+            addName(boutCard(kSideMine), myCard.get(), kCardInset + myCard->getContentSize().width / 2);
     if (enemyCard)
         enemyNameLabel = addName(boutCard(kSideEnemy), enemyCard.get(),
                                  W - kCardInset - enemyCard->getContentSize().width / 2);
@@ -499,13 +523,14 @@ void GXFightFloatLayer1::randomShowSkillAnimaiton() {
         effectStep = CallFunc::create([this, target, title, content, next = engine::RefPtr<CallFunc>(next)] {
             target->setString(content);
             target->setOpacity(0);
-            target->runAction(Sequence::create(
-                {engine::EaseBounceInOut::create(engine::FadeIn::create(scaled(0.5f))),
-                 engine::EaseSineOut::create(engine::MoveBy::create(scaled(0.4f), {0, 80})), CallFunc::create([=] {
-                     target->setString("");
-                     title->setString("");
-                 }),
-                 next.get()}));
+            target->runAction(
+                Sequence::create({engine::EaseBounceInOut::create(engine::FadeIn::create(scaled(0.5f))),
+                                  engine::EaseSineOut::create(engine::MoveBy::create(scaled(0.4f), {0, 80})),
+                                  CallFunc::create([=] {
+                                      target->setString("");
+                                      title->setString("");
+                                  }),
+                                  next.get()}));
         });
     }
     std::vector<engine::FiniteTimeAction*> steps{
@@ -524,8 +549,8 @@ void GXFightFloatLayer1::textAniamtionStart() {
         Card* record = boutCard(isEnemy ? kSideEnemy : kSideMine);
         engine::Size cs = card->getContentSize();
         float middleX = isEnemy ? W - kCardInset - cs.width / 2 : kCardInset + cs.width / 2;
-        engine::RefPtr<engine::LabelAtlas> value =
-            engine::LabelAtlas::create(std::to_string(record->getAtk()), "numeric/numeric_5.png", 48, 66, '0');
+        engine::RefPtr<engine::LabelAtlas> value = engine::LabelAtlas::create(
+            std::to_string(record->getAtk()), "numeric/numeric_5.png", 48, 66, '0');
         if (value) {
             value->setAnchorPoint({0.5f, 0.5f});
             value->setPosition(middleX, B - kCardTopGap - cs.height - 40);
@@ -562,8 +587,9 @@ void GXFightFloatLayer1::textAniamtionStart() {
                 return;
             }
             value->setVisible(true);
-            value->runAction(Sequence::create({engine::EaseSineIn::create(engine::ScaleTo::create(scaled(0.3f), 1)),
-                                               DelayTime::create(scaled(0.5f)), finish.get()}));
+            value->runAction(
+                Sequence::create({engine::EaseSineIn::create(engine::ScaleTo::create(scaled(0.3f), 1)),
+                                  DelayTime::create(scaled(0.5f)), finish.get()}));
         });
         auto* showSecond = CallFunc::create([this, second, showValue = engine::RefPtr<CallFunc>(showValue)] {
             if (!second) {
@@ -573,9 +599,10 @@ void GXFightFloatLayer1::textAniamtionStart() {
             second->setVisible(true);
             second->setScale(5);
             second->setOpacity(0);
-            second->runAction(Sequence::create({engine::Spawn::create({engine::FadeIn::create(scaled(0.1f)),
-                                                                       engine::ScaleTo::create(scaled(0.3f), 1)}),
-                                                showValue.get()}));
+            second->runAction(
+                Sequence::create({engine::Spawn::create({engine::FadeIn::create(scaled(0.1f)),
+                                                         engine::ScaleTo::create(scaled(0.3f), 1)}),
+                                  showValue.get()}));
         });
         if (first) {
             first->runAction(Sequence::create({engine::ScaleTo::create(scaled(0.3f), 1), showSecond}));
@@ -618,8 +645,10 @@ namespace {
 
 // One tick of a counter: `shown` moves by `step` towards `total` and stops on it.
 bool countTowards(int& shown, int total, int step) {
-    if (shown < total) shown = std::min(shown + step, total);
-    else if (shown > total) shown = std::max(shown - step, total);
+    if (shown < total)
+        shown = std::min(shown + step, total);
+    else if (shown > total)
+        shown = std::max(shown - step, total);
     return shown == total;
 }
 
@@ -668,12 +697,20 @@ void GXFightFloatLayer1::smallCosmosAndSkillAnimationWillStart() {
         return;
     }
     // Both break out: the player's side first on even seconds of the local time.
-    if (mineTakesPart && enemyTakesPart) actingSide = GXFightClock::localSeconds() % 2 + 1;
-    else actingSide = mineTakesPart ? kSideMine : kSideEnemy;
+    if (mineTakesPart && enemyTakesPart)
+        actingSide = GXFightClock::localSeconds() % 2 + 1;
+    else
+        actingSide = mineTakesPart ? kSideMine : kSideEnemy;
     switch (boutCard(actingSide)->getUnvact()) {
-        case 1: smallCosmasleBreakWithIndex(actingSide); break;
-        case 2: specialSkillWithIndex(actingSide); break;
-        default: cardDeadAnimation(); break;
+        case 1:
+            smallCosmasleBreakWithIndex(actingSide);
+            break;
+        case 2:
+            specialSkillWithIndex(actingSide);
+            break;
+        default:
+            cardDeadAnimation();
+            break;
     }
 }
 
@@ -682,7 +719,8 @@ void GXFightFloatLayer1::smallCosmasleBreakWithIndex(int side) {
     GXCardBt* card = cardOf(side);
     Card* record = boutCard(side);
     Point at = card->getPosition();
-    if (auto* particle = engine::ParticleSystem::create(format("unv/particle_%s.plist", textOf(record->getUnvT())))) {
+    if (auto* particle =
+            engine::ParticleSystem::create(format("unv/particle_%s.plist", textOf(record->getUnvT())))) {
         particle->setAnchorPoint({0, 0});
         particle->setPosition(at.x + (mine ? 120 : -120), at.y - 240);
         band->addChild(particle, 11, mine ? kMyParticleTag : kEnemyParticleTag);
@@ -694,8 +732,9 @@ void GXFightFloatLayer1::smallCosmasleBreakWithIndex(int side) {
     if (burst) {
         burst->setVisible(true);
         burst->setScale(0.2f);
-        burst->runAction(Sequence::create({engine::EaseBounceOut::create(engine::ScaleTo::create(scaled(0.4f), 1)),
-                                           DelayTime::create(scaled(0.5f)), valueUpdate}));
+        burst->runAction(
+            Sequence::create({engine::EaseBounceOut::create(engine::ScaleTo::create(scaled(0.4f), 1)),
+                              DelayTime::create(scaled(0.5f)), valueUpdate}));
     } else {
         runner->runAction(Sequence::create({DelayTime::create(scaled(0.9f)), valueUpdate}));
     }
@@ -709,16 +748,21 @@ namespace {
 // The value label of a side shrinks, shows its new value and grows back.
 engine::FiniteTimeAction* valueBump(engine::LabelAtlas* label, int newValue, float shrink, float grow) {
     engine::RefPtr<engine::LabelAtlas> kept = label;
-    return Sequence::create({engine::EaseBounceIn::create(engine::ScaleTo::create(shrink, 0.2f)),
-                             CallFunc::create([kept, newValue] { kept->setString(std::to_string(newValue)); }),
-                             engine::ScaleTo::create(grow, 1)});
+    return Sequence::create(
+        {engine::EaseBounceIn::create(engine::ScaleTo::create(shrink, 0.2f)),
+         CallFunc::create([kept, newValue] { kept->setString(std::to_string(newValue)); }),
+         engine::ScaleTo::create(grow, 1)});
 }
 
 }  // namespace
 
-void GXFightFloatLayer1::updateLeftFightValueAnimation() { addBonusOfSide(kSideMine); }
+void GXFightFloatLayer1::updateLeftFightValueAnimation() {
+    addBonusOfSide(kSideMine);
+}
 
-void GXFightFloatLayer1::updateRightFightValueAnimation() { addBonusOfSide(kSideEnemy); }
+void GXFightFloatLayer1::updateRightFightValueAnimation() {
+    addBonusOfSide(kSideEnemy);
+}
 
 void GXFightFloatLayer1::addBonusOfSide(int side) {
     Card* record = boutCard(side);
@@ -732,14 +776,17 @@ void GXFightFloatLayer1::addBonusOfSide(int side) {
         runAction(Sequence::create({DelayTime::create(scaled(0.7f)), finish}));
         return;
     }
-    value->runAction(Sequence::create({valueBump(value, record->getAtk() + record->getUnv(), scaled(0.1f), scaled(0.1f)),
-                                       DelayTime::create(scaled(0.5f)), finish}));
+    value->runAction(
+        Sequence::create({valueBump(value, record->getAtk() + record->getUnv(), scaled(0.1f), scaled(0.1f)),
+                          DelayTime::create(scaled(0.5f)), finish}));
 }
 
 void GXFightFloatLayer1::smallCosmosAnimationfinish(int side) {
     bool otherPresent = side == kSideMine ? bool(enemyCard) : bool(myCard);
-    if (otherPresent) smallCosmosAndSkillAnimationWillStart();
-    else cardDeadAnimation();
+    if (otherPresent)
+        smallCosmosAndSkillAnimationWillStart();
+    else
+        cardDeadAnimation();
 }
 
 void GXFightFloatLayer1::specialSkillWithIndex(int side) {
@@ -747,8 +794,8 @@ void GXFightFloatLayer1::specialSkillWithIndex(int side) {
     GXCardBt* card = cardOf(side);
     card->setAnchorPoint({skillSideMine ? 0.0f : 1.0f, burstAnchorY()});
     card->runAction(engine::ShakyTiles3D::create(scaled(0.6f), {1, 1}, 10, true));
-    card->runAction(Sequence::create({DelayTime::create(scaled(0.6f)),
-                                      CallFunc::create(this, &GXFightFloatLayer1::showSkillLayer)}));
+    card->runAction(Sequence::create(
+        {DelayTime::create(scaled(0.6f)), CallFunc::create(this, &GXFightFloatLayer1::showSkillLayer)}));
 }
 
 void GXFightFloatLayer1::showSkillLayer() {
@@ -842,12 +889,11 @@ void GXFightFloatLayer1::showSkillText() {
         step->sprite->setScale(3);
         skillLayer->addChild(step->sprite, 6 + int(steps.rend() - step));
         engine::RefPtr<engine::Sprite> sprite = step->sprite;
-        auto* sequence = Sequence::create({DelayTime::create(step->wait), engine::Show::create(),
-                                           engine::EaseSineIn::create(engine::ScaleTo::create(step->shrink, 1)),
-                                           next.get()});
-        next = CallFunc::create([sprite, sequence = engine::RefPtr<Sequence>(sequence)] {
-            sprite->runAction(sequence.get());
-        });
+        auto* sequence = Sequence::create(
+            {DelayTime::create(step->wait), engine::Show::create(),
+             engine::EaseSineIn::create(engine::ScaleTo::create(step->shrink, 1)), next.get()});
+        next = CallFunc::create(
+            [sprite, sequence = engine::RefPtr<Sequence>(sequence)] { sprite->runAction(sequence.get()); });
     }
     for (const Step& step : steps) skillTextSprites.push_back(step.sprite);
     runAction(next.get());
@@ -866,7 +912,8 @@ void GXFightFloatLayer1::fadeoutTexts() {
         copy->setPosition(original->getPosition());
         skillLayer->addChild(copy, original->getZOrder());
         std::vector<engine::FiniteTimeAction*> steps{
-            engine::Spawn::create({engine::FadeOut::create(scaled(0.5f)), engine::ScaleTo::create(scaled(0.5f), 3)}),
+            engine::Spawn::create(
+                {engine::FadeOut::create(scaled(0.5f)), engine::ScaleTo::create(scaled(0.5f), 3)}),
             engine::RemoveSelf::create()};
         if (i + 1 == skillTextSprites.size()) {
             // The mark's copy is the last: the animation follows it.
@@ -898,8 +945,9 @@ void GXFightFloatLayer1::showSkillAnimate() {
     }
     char plist[64];
     std::snprintf(plist, sizeof plist, "skill/skill%02d.plist", number);
-    engine::Animate* animate =
-        engine::FileUtils::shared().isFileExist(plist) ? GXTools::actionWith(plist, scaled(skillFrameDelay(number))) : nullptr;
+    engine::Animate* animate = engine::FileUtils::shared().isFileExist(plist)
+                                   ? GXTools::actionWith(plist, scaled(skillFrameDelay(number)))
+                                   : nullptr;
     if (!animate || animate->getDuration() <= 0) {
         engine::log("fight: no animation for special skill \"%s\"", skillId.c_str());
         skillAnimateDone();
@@ -916,10 +964,13 @@ void GXFightFloatLayer1::skillAnimateDone() {
     engine::LabelAtlas* target = side == kSideMine ? myValueLabel.get() : enemyValueLabel.get();
     auto* valueUpdate = CallFunc::create([this, side, record] {
         record->setUnvact(0);
-        if (side == kSideMine) updateLeftFightValueAnimation();
-        else updateRightFightValueAnimation();
+        if (side == kSideMine)
+            updateLeftFightValueAnimation();
+        else
+            updateRightFightValueAnimation();
     });
-    auto* bonus = engine::LabelAtlas::create(std::to_string(record->getUnv()), "numeric/numeric_5.png", 48, 66, '0');
+    auto* bonus =
+        engine::LabelAtlas::create(std::to_string(record->getUnv()), "numeric/numeric_5.png", 48, 66, '0');
     if (bonus) {
         bonus->setAnchorPoint({0.5f, 0.5f});
         bonus->setPosition(320, 500);
@@ -927,14 +978,16 @@ void GXFightFloatLayer1::skillAnimateDone() {
         Point destination = bonus->getPosition();
         if (target && target->getParent())
             destination = convertToNodeSpace(target->getParent()->convertToWorldSpace(target->getPosition()));
-        bonus->runAction(Sequence::create({DelayTime::create(scaled(0.35f)),
-                                           engine::EaseExponentialOut::create(engine::MoveTo::create(scaled(0.35f), destination)),
-                                           valueUpdate, engine::FadeOut::create(scaled(0.35f)), engine::RemoveSelf::create()}));
+        bonus->runAction(Sequence::create(
+            {DelayTime::create(scaled(0.35f)),
+             engine::EaseExponentialOut::create(engine::MoveTo::create(scaled(0.35f), destination)),
+             valueUpdate, engine::FadeOut::create(scaled(0.35f)), engine::RemoveSelf::create()}));
     } else {
         runAction(Sequence::create({DelayTime::create(scaled(0.7f)), valueUpdate}));
     }
     if (skillLayer) {
-        skillLayer->runAction(Sequence::create({engine::FadeOut::create(scaled(0.6f)), engine::RemoveSelf::create()}));
+        skillLayer->runAction(
+            Sequence::create({engine::FadeOut::create(scaled(0.6f)), engine::RemoveSelf::create()}));
         skillLayer = nullptr;
     }
 }
@@ -967,7 +1020,8 @@ void GXFightFloatLayer1::addFlame(bool playerWon) {
     int wins = playerWon ? ++leftWins : ++rightWins;
     auto* flame = engine::Sprite::create();
     flame->setPosition(size.width / 2 + (playerWon ? -30.0f : 30.0f) * float(wins), y0 + 34);
-    if (engine::Animation* fire = animationOfFrames(playerWon ? "fireblue_%d.png" : "firered_%d.png", 1, 3, scaled(0.1f))) {
+    if (engine::Animation* fire =
+            animationOfFrames(playerWon ? "fireblue_%d.png" : "firered_%d.png", 1, 3, scaled(0.1f))) {
         flame->setDisplayFrame(fire->getFrames().front().get());
         flame->runAction(engine::RepeatForever::create(engine::Animate::create(fire)));
     }
@@ -991,8 +1045,8 @@ void GXFightFloatLayer1::cardfightEndAnimation() {
         return;
     }
     float fade = scaled(0.3f);
-    for (engine::Node* node : std::initializer_list<engine::Node*>{myNameLabel.get(), enemyNameLabel.get(),
-                                                                   myValueLabel.get(), enemyValueLabel.get()}) {
+    for (engine::Node* node : std::initializer_list<engine::Node*>{
+             myNameLabel.get(), enemyNameLabel.get(), myValueLabel.get(), enemyValueLabel.get()}) {
         if (node) node->runAction(engine::FadeOut::create(fade));
     }
     if (myCard) myCard->fadeAllOut(fade);
@@ -1037,7 +1091,9 @@ void GXFightFloatLayer1::applySpeedLevel(int level) {
     if (!reason.empty()) showMessage(reason);
 }
 
-void GXFightFloatLayer1::postJumpUrl() { postURLWithTag(kSkipPath, "", kSkipTag); }
+void GXFightFloatLayer1::postJumpUrl() {
+    postURLWithTag(kSkipPath, "", kSkipTag);
+}
 
 void GXFightFloatLayer1::jumpAniamtionClick(engine::Ref*) {
     if (floatType != kTypeBout && floatType != kTypeFightStart) return;

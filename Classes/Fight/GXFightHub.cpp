@@ -1,11 +1,11 @@
 #include "Fight/GXFightHub.h"
 
 #include "Model/GXUser.h"
+#include "Model/Part.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "Model/Part.h"
 
 namespace {
 
@@ -20,9 +20,13 @@ GXFightHub* installed = nullptr;
 
 }  // namespace
 
-GXFightHub& GXFightHub::current() { return installed ? *installed : defaultHub(); }
+GXFightHub& GXFightHub::current() {
+    return installed ? *installed : defaultHub();
+}
 
-void GXFightHub::setCurrent(GXFightHub* hub) { installed = hub; }
+void GXFightHub::setCurrent(GXFightHub* hub) {
+    installed = hub;
+}
 
 void GXFightHub::goPlayScriptWith(engine::Array* scripts) {
     if (!scripts || scripts->count() == 0) return;
@@ -34,7 +38,9 @@ void GXFightHub::playBackgroundMusic() {
     engine::AudioEngine::shared().playBackgroundMusic("sound/bgSound.mp3", true);
 }
 
-void GXFightHub::showFightFinishAward() { engine::log("hub: showFightFinishAward waits for the award float"); }
+void GXFightHub::showFightFinishAward() {
+    engine::log("hub: showFightFinishAward waits for the award float");
+}
 
 void GXFightHub::goUpdateLevelLayer(int type, const std::string& params) {
     engine::log("hub: goUpdateLevelLayer(%d, %s) waits for the level-up screen", type, params.c_str());
@@ -49,13 +55,21 @@ void GXFightHub::goFithtSecondListWithData(int passLevel, Part* part, int partTy
                 part && part->getName() ? part->getName()->getCString() : "?", partType, currentLevel);
 }
 
-void GXFightHub::popLayer() { engine::log("hub: popLayer waits for the main scene"); }
+void GXFightHub::popLayer() {
+    engine::log("hub: popLayer waits for the main scene");
+}
 
-engine::Node* GXFightHub::alertHost() { return engine::Director::getInstance()->getRunningScene(); }
+engine::Node* GXFightHub::alertHost() {
+    return engine::Director::getInstance()->getRunningScene();
+}
 
-void GXFightHub::hiddenGuide() { engine::log("hub: hiddenGuide waits for the tutorial"); }
+void GXFightHub::hiddenGuide() {
+    engine::log("hub: hiddenGuide waits for the tutorial");
+}
 
-void GXFightHub::lazyNextGuide() { engine::log("hub: lazyNextGuide waits for the tutorial"); }
+void GXFightHub::lazyNextGuide() {
+    engine::log("hub: lazyNextGuide waits for the tutorial");
+}
 
 void GXFightHub::resetForTests() {
     installed = nullptr;

@@ -30,7 +30,9 @@ std::string tagOf(engine::HttpResponse* response) {
     return response && response->getRequest() ? response->getRequest()->getTag() : std::string();
 }
 
-std::string textOf(const engine::String* text) { return text ? text->getString() : std::string(); }
+std::string textOf(const engine::String* text) {
+    return text ? text->getString() : std::string();
+}
 
 // A tab button as the card screen builds them: the two subnav pictures with the title on top.
 engine::MenuItem* tabButton(const char* title) {
@@ -86,7 +88,8 @@ void GXFightLayer::segmentSelectedClick(int tab) {
     setCacheResponse(true);
     shownProgress = progressOf(tab);
     tableView->setVerticalFillOrder(engine::VerticalFillOrder::BottomUp);
-    std::string cached = engine::UserDefault::shared().getStringForKey(tab == kStoryTab ? kStoryCacheKey : kDungeonCacheKey);
+    std::string cached =
+        engine::UserDefault::shared().getStringForKey(tab == kStoryTab ? kStoryCacheKey : kDungeonCacheKey);
     if (cached.empty()) {
         postURLWithTag(kListPaths[tab], "", std::to_string(tab));
         tableView->reloadData();
@@ -133,12 +136,17 @@ unsigned GXFightLayer::numberOfCellsInTableView(engine::TableView*) {
     auto count = [](engine::Array* array) { return array ? int(array->count()) : 0; };
     int rows = 0;
     switch (selectedSegment) {
-        case kStoryTab: rows = std::min(count(areasArray_.get()), user->getPart1() + 1); break;
+        case kStoryTab:
+            rows = std::min(count(areasArray_.get()), user->getPart1() + 1);
+            break;
         case kDungeonTab:
             rows = std::min({count(paryCopys_.get()), user->getPart2() + 1, user->getpart2Limit()});
             break;
-        case kEventTab: rows = count(atcArray_.get()); break;
-        default: break;
+        case kEventTab:
+            rows = count(atcArray_.get());
+            break;
+        default:
+            break;
     }
     return unsigned(std::max(rows, 0));
 }
@@ -166,10 +174,12 @@ void GXFightLayer::setCCTableViewCellData(GXOtherTaskCell* cell, unsigned row) {
             auto* copy = paryCopys_ ? dynamic_cast<PartCopy*>(paryCopys_->objectAtIndex(row)) : nullptr;
             if (!copy) return;
             cell->setTitle(textOf(copy->getName()));
-            cell->setRightFaceSprite(GXCardBt::createCardBtWithType(1, copy->getSort(), copy->getIco(), 0, copy->getStar(), 0, false));
+            cell->setRightFaceSprite(GXCardBt::createCardBtWithType(1, copy->getSort(), copy->getIco(), 0,
+                                                                    copy->getStar(), 0, false));
             cell->setCost(copy->getAp());
             engine::Dictionary* used = user->getPart2Times();
-            auto* tries = used ? used->objectForKey<engine::Integer>(std::to_string(copy->getTheid())) : nullptr;
+            auto* tries =
+                used ? used->objectForKey<engine::Integer>(std::to_string(copy->getTheid())) : nullptr;
             cell->setTriesLeft(std::max(0, user->getpart2TimesMax() - (tries ? tries->getValue() : 0)));
             cell->setMenuItemWithArray(copy->getAward());
             cell->setNewstartSprite(GXOtherTaskCell::kMarkerDungeon, int(row) == user->getPart2() ? 1 : 0);
@@ -183,7 +193,8 @@ void GXFightLayer::setCCTableViewCellData(GXOtherTaskCell* cell, unsigned row) {
             cell->setInfo(textOf(event->getTimeInfo()));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -193,24 +204,29 @@ void GXFightLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* c
     GXFightHub& hub = GXFightHub::current();
     switch (selectedSegment) {
         case kStoryTab:
-            if (auto* area = areasArray_ ? dynamic_cast<Part*>(areasArray_->objectAtIndex(size_t(row))) : nullptr)
-                hub.goFithtSecondListWithData(row != GXUser::sharedInstance()->getPart1() ? 1 : 0, area, 0, row);
+            if (auto* area =
+                    areasArray_ ? dynamic_cast<Part*>(areasArray_->objectAtIndex(size_t(row))) : nullptr)
+                hub.goFithtSecondListWithData(row != GXUser::sharedInstance()->getPart1() ? 1 : 0, area, 0,
+                                              row);
             break;
         case kEventTab:
-            if (auto* event = atcArray_ ? dynamic_cast<PartAct*>(atcArray_->objectAtIndex(size_t(row))) : nullptr)
+            if (auto* event =
+                    atcArray_ ? dynamic_cast<PartAct*>(atcArray_->objectAtIndex(size_t(row))) : nullptr)
                 hub.goFithtSecondListWithData(event->getOpen(), event, 2, row);
             break;
         case kDungeonTab:
-            if (auto* copy = paryCopys_ ? dynamic_cast<PartCopy*>(paryCopys_->objectAtIndex(size_t(row))) : nullptr) {
+            if (auto* copy =
+                    paryCopys_ ? dynamic_cast<PartCopy*>(paryCopys_->objectAtIndex(size_t(row))) : nullptr) {
                 fightPending = true;
                 hub.setActionPointDisplayFrozen(true);
                 postURLWithTag("fight/part_copy",
-                               "part_id=" + std::to_string(copy->getTheid()) + "&ver=" +
-                                   GXBuildSettings::shared().getClientVersion(),
+                               "part_id=" + std::to_string(copy->getTheid()) +
+                                   "&ver=" + GXBuildSettings::shared().getClientVersion(),
                                kFightTag);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -253,9 +269,12 @@ void GXFightLayer::processNetStateWith(JsonValue value) {
 
 void GXFightLayer::alertLayerClickedButtonAtIndex(engine::Node* alert, int index) {
     const int tag = alert ? alert->getTag() : 0;
-    if (index == 1 && tag == 2) GXFightHub::current().goSegmentLayer(2, 1);
-    else if (index == 1 && tag == 3) GXFightHub::current().goSegmentLayer(2, 2);
-    else GXBaseLayer::alertLayerClickedButtonAtIndex(alert, index);
+    if (index == 1 && tag == 2)
+        GXFightHub::current().goSegmentLayer(2, 1);
+    else if (index == 1 && tag == 3)
+        GXFightHub::current().goSegmentLayer(2, 2);
+    else
+        GXBaseLayer::alertLayerClickedButtonAtIndex(alert, index);
 }
 
 void GXFightLayer::layerDidAppear() {

@@ -17,14 +17,15 @@
 class GXOtherTaskCell;
 
 class GXFightLayer : public GXSegmentTableLayer {
-public:
+  public:
     enum Tab { kStoryTab = 0, kDungeonTab = 1, kEventTab = 2 };
     static constexpr const char* kStoryCacheKey = "gx_fight_cache_data";
     static constexpr const char* kDungeonCacheKey = "gx_fight_cache_copy";
     static constexpr const char* kFightTag = "4";
     static constexpr const char* kCachedDungeonTag = "10";
     static constexpr float kRowPitch = 138;
-    static constexpr const char* kNoDungeonText = "副本还未开启！开启条件：闯关中打败特殊卡牌，会开启相应的副本。";
+    static constexpr const char* kNoDungeonText =
+        "副本还未开启！开启条件：闯关中打败特殊卡牌，会开启相应的副本。";
 
     GX_CREATE_FUNC(GXFightLayer)
     bool init() override;
@@ -59,10 +60,10 @@ public:
     bool isFightPending() const { return fightPending; }
     const std::string& getFightMsg() const { return fightMsg; }
 
-protected:
+  protected:
     ~GXFightLayer() override;
 
-private:
+  private:
     int progressOf(int tab) const;
     void userDataUpdateLater(float) { userDataUpdate(); }
     void layerDidAppearLater(float) { layerDidAppear(); }

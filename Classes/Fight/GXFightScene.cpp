@@ -1,11 +1,11 @@
 #include "Fight/GXFightScene.h"
 
 #include "Card/GXCardBt.h"
+#include "Framework/GXScene.h"
 #include "Model/GXUser.h"
 #include "Model/ModelDataTool.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
-#include "Framework/GXScene.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -35,7 +35,8 @@ GXFightScene* pushFightScene() {
     auto* scene = GXFightScene::create();
     if (!root || !scene) return nullptr;
     root->addChild(scene);
-    engine::Director::getInstance()->pushScene(engine::TransitionMoveInT::create(GXFightScene::kPushDuration, root));
+    engine::Director::getInstance()->pushScene(
+        engine::TransitionMoveInT::create(GXFightScene::kPushDuration, root));
     return scene;
 }
 
@@ -73,7 +74,9 @@ void GXFightScene::animation1(float) {
     floatLayer->setFloatLayerType(GXFightFloatLayer1::kTypeFightStart);
 }
 
-void GXFightScene::postURL(const std::string& path, const std::string& params) { postURLWithTag(path, params, "0"); }
+void GXFightScene::postURL(const std::string& path, const std::string& params) {
+    postURLWithTag(path, params, "0");
+}
 
 void GXFightScene::addAllCardItem() {
     resultColumn->removeAllChildren();
@@ -99,8 +102,8 @@ void GXFightScene::addBoutRows(int n) {
         const bool playerWon = bout->getVsResult() && bout->getVsResult()->getValue();
         auto addCard = [&](Card* card, engine::Point anchor, float x, bool lost) {
             if (!card) return;
-            GXCardBt* face = GXCardBt::createCardBtWithType(1, card->getSort(), card->getIco(), card->getLevel(),
-                                                             card->getStar(), 0, false);
+            GXCardBt* face = GXCardBt::createCardBtWithType(1, card->getSort(), card->getIco(),
+                                                            card->getLevel(), card->getStar(), 0, false);
             if (!face) return;
             face->setAnchorPoint(anchor);
             face->setPosition(x, y);

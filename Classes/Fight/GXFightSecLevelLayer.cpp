@@ -19,18 +19,22 @@
 
 namespace {
 
-std::string textOf(const engine::String* text) { return text ? text->getString() : std::string(); }
+std::string textOf(const engine::String* text) {
+    return text ? text->getString() : std::string();
+}
 
 }  // namespace
 
-GXFightSecLevelLayer* GXFightSecLevelLayer::createWithData(int passLevel, Part* part, int partType, int currentLevel) {
+GXFightSecLevelLayer* GXFightSecLevelLayer::createWithData(int passLevel, Part* part, int partType,
+                                                           int currentLevel) {
     auto* layer = create();
     if (!layer) return nullptr;
     layer->setPassLevel(passLevel);
     layer->setPart(part);
     layer->setPartType(partType);
     layer->setcurrentLevel(currentLevel);
-    layer->titleLabel->setString((partType == kEventType ? "活动-" : "闯关-") + textOf(part ? part->getName() : nullptr));
+    layer->titleLabel->setString((partType == kEventType ? "活动-" : "闯关-") +
+                                 textOf(part ? part->getName() : nullptr));
     return layer;
 }
 
@@ -43,7 +47,8 @@ bool GXFightSecLevelLayer::init() {
     engine::NotificationCenter::shared().addObserver(this, kTalkAllFinish,
                                                      [this](engine::Ref*) { updateDateToUIWithJsonValue(); });
     // The one tab is the way back.
-    auto* back = engine::MenuItemImage::create("fightImage/fight_all_subnav_1.png", "fightImage/fight_all_subnav_0.png");
+    auto* back = engine::MenuItemImage::create("fightImage/fight_all_subnav_1.png",
+                                               "fightImage/fight_all_subnav_0.png");
     auto* tabs = engine::Array::create();
     if (back) {
         auto* label = engine::Label::create("返回", "Helvetica-Bold", 28);
@@ -56,9 +61,13 @@ bool GXFightSecLevelLayer::init() {
     return true;
 }
 
-GXFightSecLevelLayer::~GXFightSecLevelLayer() { stopObserving(); }
+GXFightSecLevelLayer::~GXFightSecLevelLayer() {
+    stopObserving();
+}
 
-void GXFightSecLevelLayer::stopObserving() { engine::NotificationCenter::shared().removeAllObservers(this); }
+void GXFightSecLevelLayer::stopObserving() {
+    engine::NotificationCenter::shared().removeAllObservers(this);
+}
 
 void GXFightSecLevelLayer::layoutSubLayers() {
     GXSegmentTableLayer::layoutSubLayers();
@@ -74,7 +83,9 @@ void GXFightSecLevelLayer::segmentSelectedClick(int) {
     GXFightHub::current().popLayer();
 }
 
-size_t GXFightSecLevelLayer::stageCount() const { return stages() ? stages()->count() : 0; }
+size_t GXFightSecLevelLayer::stageCount() const {
+    return stages() ? stages()->count() : 0;
+}
 
 bool GXFightSecLevelLayer::hasInfoRow() const {
     return partType == kEventType && part_ && !textOf(part_->getInfo()).empty();
@@ -96,8 +107,9 @@ engine::TableViewCell* GXFightSecLevelLayer::tableCellAtIndex(engine::TableView*
         // The event's description, under its stages.
         auto* cell = GXBaseTableViewCell::create();
         cell->setContentSize({W, kInfoRowHeight});
-        auto* info = engine::Label::create(textOf(part_->getInfo()), "Helvetica-Bold", 20, {W - 32, kInfoRowHeight - 20},
-                                           engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+        auto* info = engine::Label::create(textOf(part_->getInfo()), "Helvetica-Bold", 20,
+                                           {W - 32, kInfoRowHeight - 20}, engine::TextHAlignment::Left,
+                                           engine::TextVAlignment::Top);
         info->setAnchorPoint({0, 1});
         info->setPosition(16, 350);
         cell->addChild(info, 1, kInfoLabelTag);
@@ -110,7 +122,8 @@ engine::TableViewCell* GXFightSecLevelLayer::tableCellAtIndex(engine::TableView*
     auto* stage = dynamic_cast<Part*>(stages()->objectAtIndex(idx));
     if (!stage) return cell;
     if (stage->getName()) cell->setTitle(stage->getName()->getString());
-    cell->setRightFaceSprite(GXCardBt::createCardBtWithType(1, stage->getSort(), stage->getIco(), 0, stage->getStar(), 0, false));
+    cell->setRightFaceSprite(
+        GXCardBt::createCardBtWithType(1, stage->getSort(), stage->getIco(), 0, stage->getStar(), 0, false));
     cell->setCost(stage->getAp());
     if (partType == kEventType) {
         if (auto* event = dynamic_cast<PartAct*>(stage)) {
@@ -134,7 +147,8 @@ void GXFightSecLevelLayer::tableCellTouched(engine::TableView*, engine::TableVie
     fightPending = true;
     GXFightHub::current().setActionPointDisplayFrozen(true);
     postURLWithTag(partType == kEventType ? "fight/part_act" : "fight/part_normal",
-                   "part_id=" + std::to_string(stage->getTheid()) + "&ver=" + GXBuildSettings::shared().getClientVersion(),
+                   "part_id=" + std::to_string(stage->getTheid()) +
+                       "&ver=" + GXBuildSettings::shared().getClientVersion(),
                    "4");
 }
 
@@ -142,7 +156,9 @@ void GXFightSecLevelLayer::netJsonDataProcess(JsonValue value, engine::HttpRespo
     fightPending = false;
     if (value["ok"].getInt() != 1 || value["fight"].isNull()) return;
     GXFightHub& hub = GXFightHub::current();
-    engine::Array* after = value["script2"].isNull() ? nullptr : ModelDataTool::initScriptArrayWithJsonBoxValue(value["script2"]);
+    engine::Array* after = value["script2"].isNull()
+                               ? nullptr
+                               : ModelDataTool::initScriptArrayWithJsonBoxValue(value["script2"]);
     if (value["script1"].isNull()) {
         if (after) hub.setScript2Array(after);
         if (guideTouched) hub.hiddenGuide();

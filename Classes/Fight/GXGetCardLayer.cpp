@@ -89,8 +89,10 @@ void GXGetCardLayer::setCardSArray(engine::Array* cards, bool box) {
     addChild(boxSprite, -1);
     engine::Animate* opening = GXTools::actionWith(kBoxPlist, "box00", 0, 12, 2, 0.1f);
     auto* then = engine::CallFunc::create(this, &GXGetCardLayer::showCard);
-    if (opening) boxSprite->runAction(engine::Sequence::create({opening, then}));
-    else runAction(then);
+    if (opening)
+        boxSprite->runAction(engine::Sequence::create({opening, then}));
+    else
+        runAction(then);
 }
 
 engine::Node* GXGetCardLayer::createItem(size_t index, size_t count, bool finalScale) {
@@ -107,7 +109,7 @@ engine::Node* GXGetCardLayer::createItem(size_t index, size_t count, bool finalS
     item->setCaptionColor({255, 255, 255});
     item->setCaptionFontSize(place.fontSize);
     GXCardBt* picture = GXCardBt::createCardBtWithType(int(card->getType()), card->getSort(), card->getIco(),
-                                                        card->getLevel(), card->getStar(), 0, true);
+                                                       card->getLevel(), card->getStar(), 0, true);
     item->setTopSpriteWithName(picture, card->getName() ? card->getName()->getString() : std::string(), {});
     item->setScale(finalScale ? place.scale : 0);
     addChild(item, 2);
@@ -139,7 +141,8 @@ void GXGetCardLayer::showCard() {
 
 void GXGetCardLayer::jumpAnimationfinishCardShow() {
     for (size_t i = 0; i < AllCardSprite_->count(); ++i) {
-        if (auto* item = dynamic_cast<engine::Node*>(AllCardSprite_->objectAtIndex(i))) item->removeFromParent();
+        if (auto* item = dynamic_cast<engine::Node*>(AllCardSprite_->objectAtIndex(i)))
+            item->removeFromParent();
     }
     size_t count = CardArray_ ? CardArray_->count() : 0;
     for (size_t i = 0; i < count; ++i) createItem(i, count, true);

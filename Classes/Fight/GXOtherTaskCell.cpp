@@ -66,7 +66,9 @@ void GXOtherTaskCell::clearContent() {
     setNewstartSprite(0, -1);
 }
 
-void GXOtherTaskCell::setTitle(const std::string& text) { titleLabel->setString(text); }
+void GXOtherTaskCell::setTitle(const std::string& text) {
+    titleLabel->setString(text);
+}
 
 void GXOtherTaskCell::setCost(int actionPoints) {
     costLabel->setString("体力:" + std::to_string(actionPoints));
@@ -78,7 +80,9 @@ void GXOtherTaskCell::setTriesLeft(int tries) {
     triesLabel->setVisible(true);
 }
 
-void GXOtherTaskCell::setInfo(const std::string& text) { infoLabel->setString(text); }
+void GXOtherTaskCell::setInfo(const std::string& text) {
+    infoLabel->setString(text);
+}
 
 void GXOtherTaskCell::setRightFaceSprite(GXCardBt* card) {
     if (faceCard) faceCard->removeFromParent();
@@ -93,8 +97,10 @@ engine::MenuItem* GXOtherTaskCell::createMenuItemWithType(Equip* award) {
     if (!award) return nullptr;
     int type = int(award->getType());
     GXCardBt* card = nullptr;
-    if (type >= 1 && type <= 3) card = GXCardBt::createCardBtWithType(type, award->getSort(), award->getIco(), 0, 0, 0, false);
-    else if (type == 4) card = GXCardBt::createCardBtWithType(4, 0, award->getIco(), 0, 0, 0, false);
+    if (type >= 1 && type <= 3)
+        card = GXCardBt::createCardBtWithType(type, award->getSort(), award->getIco(), 0, 0, 0, false);
+    else if (type == 4)
+        card = GXCardBt::createCardBtWithType(4, 0, award->getIco(), 0, 0, 0, false);
     return card ? engine::MenuItemSprite::create(card, nullptr) : nullptr;
 }
 
@@ -142,9 +148,11 @@ void GXOtherTaskCell::runNewAction() {
     addChild(light, 5);
     std::vector<engine::SpriteFrame*> frames;
     for (int i = 1; i <= 10; ++i) {
-        if (auto* frame = engine::SpriteFrameCache::shared().spriteFrameByName("light_" + std::to_string(i) + ".png"))
+        if (auto* frame =
+                engine::SpriteFrameCache::shared().spriteFrameByName("light_" + std::to_string(i) + ".png"))
             frames.push_back(frame);
     }
-    setNewAction(engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.1f))));
+    setNewAction(
+        engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, 0.1f))));
     light->runAction(getNewAction());
 }

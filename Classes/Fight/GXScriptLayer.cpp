@@ -58,7 +58,9 @@ bool GXScriptLayer::init() {
     return true;
 }
 
-bool GXScriptLayer::onTouchBegan(engine::Touch*) { return true; }
+bool GXScriptLayer::onTouchBegan(engine::Touch*) {
+    return true;
+}
 
 int GXScriptLayer::characterCount(const std::string& text) {
     int count = 0;
@@ -140,10 +142,18 @@ void GXScriptLayer::goOn() {
 engine::Sprite* GXScriptLayer::createCardWith(int id, int type) {
     char name[96];
     switch (type) {
-        case 1: std::snprintf(name, sizeof name, "cardjiaosebody/card_role_body_%d.png", id); break;
-        case 2: std::snprintf(name, sizeof name, "cardsy/card_equip1_%d.png", id); break;
-        case 3: std::snprintf(name, sizeof name, "cardqhs/card_equip2_%d.png", id); break;
-        default: std::snprintf(name, sizeof name, "cardother/card_other_%d_face.png", id); break;
+        case 1:
+            std::snprintf(name, sizeof name, "cardjiaosebody/card_role_body_%d.png", id);
+            break;
+        case 2:
+            std::snprintf(name, sizeof name, "cardsy/card_equip1_%d.png", id);
+            break;
+        case 3:
+            std::snprintf(name, sizeof name, "cardqhs/card_equip2_%d.png", id);
+            break;
+        default:
+            std::snprintf(name, sizeof name, "cardother/card_other_%d_face.png", id);
+            break;
     }
     if (!engine::FileUtils::shared().isFileExist(name)) return nullptr;
     return engine::Sprite::create(name);

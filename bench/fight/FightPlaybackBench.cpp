@@ -57,8 +57,10 @@ GXFightFloatLayer1* playUntilCutIn() {
     auto* root = GXScene::create();
     auto* scene = GXFightScene::create();
     root->addChild(scene);
-    if (director->getRunningScene()) director->replaceScene(root);
-    else director->runWithScene(root);
+    if (director->getRunningScene())
+        director->replaceScene(root);
+    else
+        director->runWithScene(root);
     director->tick(0);
     scene->netJsonDataProcess(JsonValue::parse(fixture()), nullptr);
     GXFightFloatLayer1* layer = scene->getFloatLayer();

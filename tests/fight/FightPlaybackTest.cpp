@@ -48,11 +48,11 @@ const std::vector<Expected> kFixtureTimeline = {
     {"totals", 1.4},
     {"special 2", 0},
     {"cut-in", 0.6},
-    {"texts", 0.25},                 // the figure slides in
-    {"texts out", 1.2},              // 0.34, 0.32, 0.30 and the mark's 0.24
-    {"skill animation", 0.5, 0.3},   // the copies fade out, then 0.3 s
-    {"skill done", 0.5},             // four frames of 0.125
-    {"burst done 2", 1.4},           // the bonus flies 0.35 and 0.35, value 0.7
+    {"texts", 0.25},                // the figure slides in
+    {"texts out", 1.2},             // 0.34, 0.32, 0.30 and the mark's 0.24
+    {"skill animation", 0.5, 0.3},  // the copies fade out, then 0.3 s
+    {"skill done", 0.5},            // four frames of 0.125
+    {"burst done 2", 1.4},          // the bonus flies 0.35 and 0.35, value 0.7
     {"dead", 0},
     {"dead done", 0.8},
     {"bout end", 0},
@@ -104,7 +104,8 @@ TEST_F(FightTest, TotalsScoreBarFlamesAndResultColumnFollowTheRecord) {
 
     // Bout 0: 120 + 30 against 100 (share 60); bout 1: 80 against 150 + 40 (230 : 290, 44);
     // bout 2 ends as its value arrives, so the bar is still on its way to 280 : 290.
-    EXPECT_EQ(playback->boutEnds, (std::vector<std::string>{"150:100 bar 60", "230:290 bar 44", "280:290 bar 44"}));
+    EXPECT_EQ(playback->boutEnds,
+              (std::vector<std::string>{"150:100 bar 60", "230:290 bar 44", "280:290 bar 44"}));
     EXPECT_EQ(column.calls, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(playback->getLeftWins(), 2);
     EXPECT_EQ(playback->getRightWins(), 1);
@@ -168,10 +169,11 @@ TEST_F(FightTest, BothBurstsPlayAndTheClockChoosesWhoGoesFirst) {
         runFine(8, 1.0 / 60);
         std::vector<std::string> bursts;
         for (const Step& step : playback->steps) {
-            if (step.name.rfind("burst ", 0) == 0 && step.name.find("done") == std::string::npos) bursts.push_back(step.name);
+            if (step.name.rfind("burst ", 0) == 0 && step.name.find("done") == std::string::npos)
+                bursts.push_back(step.name);
         }
         std::vector<std::string> expected = seconds % 2 == 0 ? std::vector<std::string>{"burst 1", "burst 2"}
-                                                              : std::vector<std::string>{"burst 2", "burst 1"};
+                                                             : std::vector<std::string>{"burst 2", "burst 1"};
         EXPECT_EQ(bursts, expected) << "at second " << seconds;
         EXPECT_EQ(playback->getLeftTotal(), 150);
         EXPECT_EQ(playback->getRightTotal(), 109);

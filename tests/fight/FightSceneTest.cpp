@@ -15,7 +15,7 @@ using namespace fighttest;
 namespace {
 
 class FightSceneTest : public FightTest {
-protected:
+  protected:
     void SetUp() override {
         FightTest::SetUp();
         engine::NotificationCenter::shared().addObserver(this, "TALK_ALL_FINISH_NOTIFICATION",
@@ -53,7 +53,8 @@ protected:
 
     std::vector<std::string> bandTexts(GXFightFloatLayer1* layer) {
         std::vector<std::string> texts;
-        for (auto* label : frameworktest::findAll<engine::Label>(layer->getBand())) texts.push_back(label->getString());
+        for (auto* label : frameworktest::findAll<engine::Label>(layer->getBand()))
+            texts.push_back(label->getString());
         return texts;
     }
 
@@ -107,7 +108,7 @@ TEST_F(FightSceneTest, ResultColumnShowsFinishedBoutsWithTheLoserStruckOut) {
         bool defeated;
     };
     const Row rows[] = {
-        {20, H - 70, {0, 1}, false},  {W - 20, H - 70, {1, 1}, true},   // the player won bout 0
+        {20, H - 70, {0, 1}, false},  {W - 20, H - 70, {1, 1}, true},    // the player won bout 0
         {20, H - 170, {0, 1}, true},  {W - 20, H - 170, {1, 1}, false},  // and lost bout 1
         {20, H - 270, {0, 1}, false},
     };

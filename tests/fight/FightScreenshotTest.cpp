@@ -21,7 +21,7 @@ using namespace fighttest;
 namespace {
 
 class FightScreenshot : public FightTest {
-protected:
+  protected:
     void SetUp() override {
         FightTest::SetUp();
         director->setFrameSize({640, 1136});
@@ -52,7 +52,8 @@ protected:
         ASSERT_TRUE(expected) << "no reference picture; run with GX_UPDATE_REFERENCE=1";
         engine::Image actual = frame->frameImage();
         ASSERT_EQ(expected->width(), actual.width());
-        EXPECT_TRUE(expected->pixels() == actual.pixels()) << "the frame differs from " << reference << "; see " << shot;
+        EXPECT_TRUE(expected->pixels() == actual.pixels())
+            << "the frame differs from " << reference << "; see " << shot;
     }
 
     engine::SdlRenderer* frame = nullptr;

@@ -39,15 +39,15 @@ inline std::string readFixture(const std::string& name) {
 
 // The hub as the fight screens see it, noting the calls that lead elsewhere.
 class RecordingHub : public GXFightHub {
-public:
+  public:
     void goPlayScriptWith(engine::Array* scripts) override {
         calls.push_back("goPlayScriptWith " + std::to_string(scripts ? scripts->count() : 0));
     }
     void playBackgroundMusic() override { calls.push_back("playBackgroundMusic"); }
     void goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel) override {
         calls.push_back("goFithtSecondListWithData " + std::to_string(passLevel) + " " +
-                        (part && part->getName() ? part->getName()->getString() : "?") + " " + std::to_string(partType) +
-                        " " + std::to_string(currentLevel));
+                        (part && part->getName() ? part->getName()->getString() : "?") + " " +
+                        std::to_string(partType) + " " + std::to_string(currentLevel));
     }
     void goSegmentLayer(int tab, int segment) override {
         calls.push_back("goSegmentLayer " + std::to_string(tab) + " " + std::to_string(segment));
@@ -61,7 +61,7 @@ public:
 };
 
 class RecordingColumn : public GXFightResultColumn {
-public:
+  public:
     void addAllCardItem() override { calls.push_back(-1); }
     void updateCardItemWith(int n) override { calls.push_back(n); }
     std::vector<int> calls;  // -1 for addAllCardItem
@@ -74,25 +74,45 @@ struct Step {
 
 // The playback with every phase step noted, with the virtual time at which it began.
 class RecordingPlayback : public GXFightFloatLayer1 {
-public:
+  public:
     GX_CREATE_FUNC(RecordingPlayback)
 
     std::vector<Step> steps;
     // After each bout end: the two total labels and the score bar.
     std::vector<std::string> boutEnds;
 
-    void note(const std::string& name) { steps.push_back({name, engine::Director::getInstance()->getElapsedTime()}); }
+    void note(const std::string& name) {
+        steps.push_back({name, engine::Director::getInstance()->getElapsedTime()});
+    }
 
     void setFloatLayerType(int type) override {
         note("type " + std::to_string(type));
         GXFightFloatLayer1::setFloatLayerType(type);
     }
-    void showFightStartBanner() override { note("banner"); GXFightFloatLayer1::showFightStartBanner(); }
-    void initFightCommontLayer() override { note("layout"); GXFightFloatLayer1::initFightCommontLayer(); }
-    void boutCardsArrived() override { note("arrived"); GXFightFloatLayer1::boutCardsArrived(); }
-    void randomShowSkillAnimaiton() override { note("skill"); GXFightFloatLayer1::randomShowSkillAnimaiton(); }
-    void textAniamtionStart() override { note("values"); GXFightFloatLayer1::textAniamtionStart(); }
-    void showFightValueAnimationFinish() override { note("totals"); GXFightFloatLayer1::showFightValueAnimationFinish(); }
+    void showFightStartBanner() override {
+        note("banner");
+        GXFightFloatLayer1::showFightStartBanner();
+    }
+    void initFightCommontLayer() override {
+        note("layout");
+        GXFightFloatLayer1::initFightCommontLayer();
+    }
+    void boutCardsArrived() override {
+        note("arrived");
+        GXFightFloatLayer1::boutCardsArrived();
+    }
+    void randomShowSkillAnimaiton() override {
+        note("skill");
+        GXFightFloatLayer1::randomShowSkillAnimaiton();
+    }
+    void textAniamtionStart() override {
+        note("values");
+        GXFightFloatLayer1::textAniamtionStart();
+    }
+    void showFightValueAnimationFinish() override {
+        note("totals");
+        GXFightFloatLayer1::showFightValueAnimationFinish();
+    }
     void smallCosmasleBreakWithIndex(int side) override {
         note("burst " + std::to_string(side));
         GXFightFloatLayer1::smallCosmasleBreakWithIndex(side);
@@ -105,28 +125,58 @@ public:
         note("special " + std::to_string(side));
         GXFightFloatLayer1::specialSkillWithIndex(side);
     }
-    void showSkillLayer() override { note("cut-in"); GXFightFloatLayer1::showSkillLayer(); }
-    void showSkillText() override { note("texts"); GXFightFloatLayer1::showSkillText(); }
-    void fadeoutTexts() override { note("texts out"); GXFightFloatLayer1::fadeoutTexts(); }
-    void showSkillAnimate() override { note("skill animation"); GXFightFloatLayer1::showSkillAnimate(); }
-    void skillAnimateDone() override { note("skill done"); GXFightFloatLayer1::skillAnimateDone(); }
-    void cardDeadAnimation() override { note("dead"); GXFightFloatLayer1::cardDeadAnimation(); }
-    void cardDeadFinishAnimation() override { note("dead done"); GXFightFloatLayer1::cardDeadFinishAnimation(); }
+    void showSkillLayer() override {
+        note("cut-in");
+        GXFightFloatLayer1::showSkillLayer();
+    }
+    void showSkillText() override {
+        note("texts");
+        GXFightFloatLayer1::showSkillText();
+    }
+    void fadeoutTexts() override {
+        note("texts out");
+        GXFightFloatLayer1::fadeoutTexts();
+    }
+    void showSkillAnimate() override {
+        note("skill animation");
+        GXFightFloatLayer1::showSkillAnimate();
+    }
+    void skillAnimateDone() override {
+        note("skill done");
+        GXFightFloatLayer1::skillAnimateDone();
+    }
+    void cardDeadAnimation() override {
+        note("dead");
+        GXFightFloatLayer1::cardDeadAnimation();
+    }
+    void cardDeadFinishAnimation() override {
+        note("dead done");
+        GXFightFloatLayer1::cardDeadFinishAnimation();
+    }
     void cardfightEndAnimation() override {
         note("bout end");
         GXFightFloatLayer1::cardfightEndAnimation();
-        boutEnds.push_back(getLeftTotalLabel()->getString() + ":" + getRightTotalLabel()->getString() + " bar " +
-                           std::to_string(int(getScoreBar()->getValue())));
+        boutEnds.push_back(getLeftTotalLabel()->getString() + ":" + getRightTotalLabel()->getString() +
+                           " bar " + std::to_string(int(getScoreBar()->getValue())));
     }
-    void calculateResultAnimation1() override { note("rates"); GXFightFloatLayer1::calculateResultAnimation1(); }
-    void calculateResultAnimation2() override { note("bonus"); GXFightFloatLayer1::calculateResultAnimation2(); }
-    void allFightDidFinish(float dt) override { note("result"); GXFightFloatLayer1::allFightDidFinish(dt); }
+    void calculateResultAnimation1() override {
+        note("rates");
+        GXFightFloatLayer1::calculateResultAnimation1();
+    }
+    void calculateResultAnimation2() override {
+        note("bonus");
+        GXFightFloatLayer1::calculateResultAnimation2();
+    }
+    void allFightDidFinish(float dt) override {
+        note("result");
+        GXFightFloatLayer1::allFightDidFinish(dt);
+    }
 
     using GXFightFloatLayer1::speed;
 };
 
 class FightTest : public frameworktest::FrameworkTest {
-protected:
+  protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         engine::AudioEngine::setShared(nullptr);
@@ -143,7 +193,9 @@ protected:
         engine::AudioEngine::setShared(nullptr);
     }
 
-    engine::NullAudioEngine& audio() { return static_cast<engine::NullAudioEngine&>(engine::AudioEngine::shared()); }
+    engine::NullAudioEngine& audio() {
+        return static_cast<engine::NullAudioEngine&>(engine::AudioEngine::shared());
+    }
 
     static Fight* fightOf(const std::string& answer) {
         return ModelDataTool::initFightWithJsonBoxValue(JsonValue::parse(answer)["fight"]);

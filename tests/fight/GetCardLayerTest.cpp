@@ -13,7 +13,7 @@ using namespace fighttest;
 namespace {
 
 class GetCardLayerTest : public FightTest {
-protected:
+  protected:
     void SetUp() override {
         FightTest::SetUp();
         director->runWithScene(GXScene::create());
@@ -62,12 +62,26 @@ TEST_F(GetCardLayerTest, CardsStandInOneOrTwoLargeOrRowsOfFourSmallerOnes) {
         {1, {240, 520}, 1, {{320, H / 2 + b}}},
         {2, {240, 520}, 1, {{185, H / 2 + b}, {455, H / 2 + b}}},
         {3, {240, 400}, 0.6f, {{164, H / 2 + b}, {316, H / 2 + b}, {468, H / 2 + b}}},
-        {5, {240, 400}, 0.6f,
-         {{92, H / 2 + 120 + b}, {244, H / 2 + 120 + b}, {396, H / 2 + 120 + b}, {548, H / 2 + 120 + b},
+        {5,
+         {240, 400},
+         0.6f,
+         {{92, H / 2 + 120 + b},
+          {244, H / 2 + 120 + b},
+          {396, H / 2 + 120 + b},
+          {548, H / 2 + 120 + b},
           {92, H / 2 + 120 + b - 240}}},
-        {9, {240, 400}, 0.6f,
-         {{92, H / 2 + 240}, {244, H / 2 + 240}, {396, H / 2 + 240}, {548, H / 2 + 240}, {92, H / 2}, {244, H / 2},
-          {396, H / 2}, {548, H / 2}, {92, H / 2 - 240}}},
+        {9,
+         {240, 400},
+         0.6f,
+         {{92, H / 2 + 240},
+          {244, H / 2 + 240},
+          {396, H / 2 + 240},
+          {548, H / 2 + 240},
+          {92, H / 2},
+          {244, H / 2},
+          {396, H / 2},
+          {548, H / 2},
+          {92, H / 2 - 240}}},
     };
     for (const Case& c : cases) {
         present(c.count);
@@ -135,7 +149,8 @@ TEST_F(GetCardLayerTest, BoxModeOpensTheBoxFirstAndATapDuringItShowsEveryCardOnc
     run(0.5);
     frameworktest::tapNode(layer);  // during the box's 13 frames of 0.1 s
     EXPECT_EQ(items().size(), 2u);
-    EXPECT_TRUE(audio().journalLines().empty() || audio().journalLines().back() != "playEffect sound/getCard.mp3");
+    EXPECT_TRUE(audio().journalLines().empty() ||
+                audio().journalLines().back() != "playEffect sound/getCard.mp3");
     run(1.0);
     EXPECT_EQ(audio().journalLines().back(), "playEffect sound/getCard.mp3");
     EXPECT_EQ(items().size(), 2u);

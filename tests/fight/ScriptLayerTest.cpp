@@ -28,7 +28,7 @@ Script* line(const std::string& text, int leftId, int leftState, int rightState 
 }
 
 class ScriptLayerTest : public FightTest, public GXWordPrintDelegate {
-protected:
+  protected:
     void allPrintFinish(engine::Node*, int action) override { finished.push_back(action); }
 
     GXScriptLayer* play(std::initializer_list<engine::Ref*> lines) {
@@ -115,7 +115,8 @@ TEST_F(ScriptLayerTest, APortraitOfTheSameSpeakerIsTintedNotRebuilt) {
     EXPECT_EQ(second->imageName(), "cardjiaosebody/card_role_body_4.png");
     EXPECT_EQ(second->getColor(), (engine::Color3B{64, 64, 64}));
     EXPECT_FALSE(layer->getLeftName()->isVisible());
-    EXPECT_EQ(layer->getRightPortrait()->getPosition(), engine::Point(director->getWinSize().width - 120, 280));
+    EXPECT_EQ(layer->getRightPortrait()->getPosition(),
+              engine::Point(director->getWinSize().width - 120, 280));
 }
 
 TEST_F(ScriptLayerTest, WithEffectsOffNoTypingSoundYetEffectsStopWhenALineIsDone) {

@@ -34,7 +34,7 @@ const char* kDungeonList = R"({"ok":1,"partdata":[
   {"id":9,"name":"天界","ap":15,"ico":11,"sort":5,"star":4}]})";
 
 class StageListTest : public FightTest {
-protected:
+  protected:
     void SetUp() override {
         FightTest::SetUp();
         scene = GXScene::create();
@@ -203,18 +203,22 @@ TEST_F(StageListTest, RefusalsOfferTheCardBags) {
 namespace {
 
 class SecondListTest : public StageListTest {
-protected:
+  protected:
     GXFightSecLevelLayer* openArea(int passLevel, size_t area, int currentLevel) {
-        Part* part = dynamic_cast<Part*>(ModelDataTool::initPartsArrayWithJsonBoxValue(
-                                             JsonValue::parse(kStoryList)["partdata"])->objectAtIndex(area));
-        list = GXFightSecLevelLayer::createWithData(passLevel, part, GXFightSecLevelLayer::kStoryType, currentLevel);
+        Part* part = dynamic_cast<Part*>(
+            ModelDataTool::initPartsArrayWithJsonBoxValue(JsonValue::parse(kStoryList)["partdata"])
+                ->objectAtIndex(area));
+        list = GXFightSecLevelLayer::createWithData(passLevel, part, GXFightSecLevelLayer::kStoryType,
+                                                    currentLevel);
         list->setContentSize({640, 800});
         scene->addChild(list);
         list->layoutSubLayers();
         return list;
     }
     unsigned listRows() const { return list->numberOfCellsInTableView(list->getTableView()); }
-    void touch(unsigned row) { list->tableCellTouched(list->getTableView(), list->getTableView()->cellAtIndex(row)); }
+    void touch(unsigned row) {
+        list->tableCellTouched(list->getTableView(), list->getTableView()->cellAtIndex(row));
+    }
 
     GXFightSecLevelLayer* list = nullptr;
 };
@@ -240,8 +244,9 @@ TEST_F(SecondListTest, AStageWithADialogueFirstGoesToTheHubOtherwiseStraightToTh
     user->setPart1Sub(2);
     openArea(0, 1, 1);
     std::string withDialogue = readFixture("stage_fight.json");
-    withDialogue.insert(withDialogue.rfind('}'),
-                        R"(, "script1": [{"content":"来吧","left_type":1,"left_id":3}], "script2": [{"content":"再见"}])");
+    withDialogue.insert(
+        withDialogue.rfind('}'),
+        R"(, "script1": [{"content":"来吧","left_type":1,"left_id":3}], "script2": [{"content":"再见"}])");
     server->answerOnce(url("fight/part_normal"), HttpReply::ok(withDialogue).after(0.1));
     touch(1);
     touch(0);  // ignored while the first is out
