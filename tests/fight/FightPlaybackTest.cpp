@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "FightTestSupport.h"
+#include "engine/clipping/ClippingNode.h"
 #include "engine/input/TouchDispatcher.h"
 
 using namespace fighttest;
@@ -263,4 +264,92 @@ TEST_F(FightTest, SkipWithoutSkipsLeftOnlyShowsTheReason) {
     EXPECT_EQ(playback->getFloatType(), GXFightFloatLayer1::kTypeBout);
     run(2.05);
     EXPECT_EQ(playback->getMessageLabel()->getString(), "");
+}
+
+namespace {
+
+// A fight of `bouts` bouts of one card a side, each card built from `card` (JSON members).
+std::string fightOfBouts(int bouts, const std::string& mine, const std::string& enemy) {
+    std::string a;
+    for (int i = 0; i < bouts; ++i) {
+        if (i) a += ",";
+        a += R"({"L":{)" + mine + R"(},"R":{)" + enemy + R"(},"V":1})";
+    }
+    return R"({"fight":{"a":[)" + a + R"(],"b":{},"c":{"V":1,"L":1,"R":0},"info":{"L":"甲","R":"乙"}}})";
+}
+
+}  // namespace
+
+TEST_F(FightTest, TheSixthCardOfASideStartsASecondColumn) {
+    stagePlayback(fightOf(fightOfBouts(6, R"("atk":1,"ico":1)", R"("atk":1,"ico":2)")));
+    playback->setFloatLayerType(GXFightFloatLayer1::kTypeFightStart);
+    const float H = playback->getContentSize().height;
+    std::vector<engine::Point> left, right;
+    for (auto* column : playback->getBand()->childrenOfKind<engine::Layer>()) {
+        auto& side = column->getPositionX() < 100 ? left : right;
+        for (auto* card : column->childrenOfKind<GXCardBt>()) side.push_back(card->getPosition());
+    }
+    const std::vector<engine::Point> expectedLeft = {{135, H - 70},  {135, H - 180}, {135, H - 290},
+                                                     {135, H - 400}, {135, H - 510}, {25, H - 70}};
+    const std::vector<engine::Point> expectedRight = {{20, H - 70},  {20, H - 180}, {20, H - 290},
+                                                      {20, H - 400}, {20, H - 510}, {130, H - 70}};
+    EXPECT_EQ(left, expectedLeft);
+    EXPECT_EQ(right, expectedRight);
+}
+
+TEST_F(FightTest, PassiveSkillsOfBothSidesStartOnTheSideTheClockChooses) {
+    const std::string skill = R"("skill":[{"title":"甲技","content":"+1","self":1,"color":1}])";
+    const std::string other = R"("skill":[{"title":"乙技","content":"-1","self":0,"color":0}])";
+    for (int seconds : {3, 8}) {
+        clockSeconds = seconds;
+        stagePlayback(fightOf(fightOfBouts(1, R"("atk":5,)" + skill, R"("atk":4,)" + other)));
+        playback->initFightCommontLayer();
+        run(0.15);  // the cards are in, the first title is up
+        const bool mineFirst = seconds % 2 == 1;
+        std::vector<std::string> titles;
+        for (auto* card : {playback->getMyCard(), playback->getEnemyCard()}) {
+            for (auto* label : card->childrenOfKind<engine::Label>()) titles.push_back(label->getString());
+        }
+        EXPECT_NE(std::find(titles.begin(), titles.end(), mineFirst ? "甲技" : "乙技"), titles.end())
+            << seconds;
+        EXPECT_EQ(std::find(titles.begin(), titles.end(), mineFirst ? "乙技" : "甲技"), titles.end())
+            << seconds;
+        director->reset();
+    }
+}
+
+TEST_F(FightTest, TheCutInShowsTheClippedBackgroundAndTheFigureOrItsStandIn) {
+    struct Case {
+        const char* actskill;
+        int ico;
+        bool clipped;
+        std::string figure;  // empty: none
+    };
+    const Case cases[] = {
+        {"2,3,1", 7, true, "cardjiaosebody/card_role_body_7.png"},
+        {"2,3,1", 99999, true, "fightImage/skill/P1.png"},  // no body picture for that card
+        {"2,3", 7, false, ""},                              // fewer than three parts: no background, no texts
+    };
+    for (const Case& c : cases) {
+        std::string enemy = R"("atk":4,"unv":6,"unvact":2,"actskill":")" + std::string(c.actskill) +
+                            R"(","ico":)" + std::to_string(c.ico);
+        stagePlayback(fightOf(fightOfBouts(1, R"("atk":5)", enemy)));
+        playback->initFightCommontLayer();
+        runFine(0.1 + 1.4 + 0.6 + 0.01, 1.0 / 120);  // entry, values, the card's shake
+        // Without an animation the cut-in is already fading out: it is still on the layer.
+        engine::LayerColor* cutIn = nullptr;
+        for (auto* layer : playback->childrenOfKind<engine::LayerColor>())
+            if (layer->getZOrder() == 20) cutIn = layer;
+        ASSERT_NE(cutIn, nullptr) << c.actskill;
+        auto clips = cutIn->childrenOfKind<engine::ClippingNode>();
+        EXPECT_EQ(clips.size(), c.clipped ? 1u : 0u) << c.actskill;
+        std::string figure;
+        for (auto* sprite : cutIn->childrenOfKind<engine::Sprite>()) {
+            if (sprite->getScale() == 1.5f) figure = sprite->imageName();
+        }
+        EXPECT_EQ(figure, c.figure) << c.actskill << " ico " << c.ico;
+        runFine(4, 1.0 / 60);
+        EXPECT_EQ(playback->getRightTotal(), 10) << "the bonus arrives in every case";
+        director->reset();
+    }
 }
