@@ -299,3 +299,59 @@ TEST_F(SecondListTest, ATooWeakLineUpIsSentToTheLevelUpScreen) {
     frameworktest::tapButton(alerts[0], "确定");
     EXPECT_EQ(hub.calls, std::vector<std::string>{"goUpdateLevelLayer 1 type=1&bid=77"});
 }
+
+TEST_F(StageListTest, EventsAreAskedForOnEveryVisitAndListTheirStagesWithTheirInfo) {
+    const char* events = R"({"ok":1,"partdata":[
+      {"id":31,"name":"周末活动","open":1,"time_info":"周六 10:00-22:00","info":"每日三次","sub":[
+        {"id":311,"name":"试炼一","ap":4,"ico":3,"sort":2,"star":1,"times":2,"award":[{"type":2,"ico":4,"sort":2}]}]},
+      {"id":32,"name":"未开活动","open":0,"time_info":"敬请期待","info":""}]})";
+    server->answer(url("game/part_act_list"), HttpReply::ok(events));
+    openStageScreen();
+    stages->setDidSelectedSegmentIndex(GXFightLayer::kEventTab);
+    run(0.05);
+    stages->setDidSelectedSegmentIndex(GXFightLayer::kEventTab);
+    run(0.05);
+    EXPECT_EQ(sentTo("game/part_act_list"), 2u) << "events are never stored";
+    ASSERT_EQ(rows(), 2u);
+    EXPECT_EQ(stages->getTableView()->getVerticalFillOrder(), engine::VerticalFillOrder::TopDown);
+    GXOtherTaskCell* open = cell(stages->getTableView(), 0);
+    EXPECT_EQ(open->getInfoLabel()->getString(), "周六 10:00-22:00");
+    EXPECT_EQ(open->getMarker()->imageName(), "fightImage/ico_kqz.png");
+    EXPECT_EQ(cell(stages->getTableView(), 1)->getMarker()->imageName(), "fightImage/ico_wkq.png");
+
+    stages->tableCellTouched(stages->getTableView(), stages->getTableView()->cellAtIndex(0));
+    EXPECT_EQ(hub.calls, std::vector<std::string>{"goFithtSecondListWithData 1 周末活动 2 0"});
+
+    // The event's own list: its stage, then its info in a tall row; an event with neither has no rows.
+    engine::RefPtr<engine::Array> parsed =
+        ModelDataTool::initPartArtsArrayWithJsonBoxValue(JsonValue::parse(events)["partdata"]);
+    auto* list = GXFightSecLevelLayer::createWithData(1, dynamic_cast<Part*>(parsed->objectAtIndex(0)),
+                                                      GXFightSecLevelLayer::kEventType, 0);
+    list->setContentSize({640, 800});
+    scene->addChild(list);
+    list->layoutSubLayers();
+    EXPECT_EQ(list->getTitleLabel()->getString(), "活动-周末活动");
+    ASSERT_EQ(list->numberOfCellsInTableView(list->getTableView()), 2u);
+    EXPECT_EQ(list->tableCellSizeForIndex(list->getTableView(), 1).height, 360);
+    GXOtherTaskCell* stage = cell(list->getTableView(), 0);
+    EXPECT_EQ(stage->getTriesLabel()->getString(), "今日剩余 2 次");
+    EXPECT_EQ(stage->getAwardMenu()->items().size(), 1u);
+    auto* info = list->getTableView()->cellAtIndex(1)->getChildByTag(GXFightSecLevelLayer::kInfoLabelTag);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(static_cast<engine::Label*>(info)->getString(), "每日三次");
+
+    // A fight answer updates the stage's tries.
+    std::string answer = readFixture("stage_fight.json");
+    answer.insert(answer.rfind('}'), R"(, "part_id": 311, "thistimes": 1)");
+    server->answerOnce(url("fight/part_act"), HttpReply::ok(answer));
+    list->tableCellTouched(list->getTableView(), list->getTableView()->cellAtIndex(0));
+    run(0.05);
+    EXPECT_EQ(
+        dynamic_cast<PartAct*>(dynamic_cast<Part*>(parsed->objectAtIndex(0))->getSub()->objectAtIndex(0))
+            ->getTimes(),
+        1);
+
+    auto* empty = GXFightSecLevelLayer::createWithData(0, dynamic_cast<Part*>(parsed->objectAtIndex(1)),
+                                                       GXFightSecLevelLayer::kEventType, 1);
+    EXPECT_EQ(empty->numberOfCellsInTableView(nullptr), 0u);
+}
