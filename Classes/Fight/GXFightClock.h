@@ -5,7 +5,7 @@
 #include <functional>
 
 class GXFightClock {
-  public:
+public:
     // Seconds of the current local time, 0 to 59.
     static int localSeconds();
     // nullptr goes back to the system clock.

@@ -34,7 +34,7 @@
 class GXFightResultColumn;
 
 class GXFightFloatLayer1 : public GXBaseLayer {
-  public:
+public:
     // floatType values.
     static constexpr int kTypeBout = 0;
     static constexpr int kTypeLose = 1;
@@ -150,7 +150,7 @@ class GXFightFloatLayer1 : public GXBaseLayer {
     GXCardBt* getMyCard() const { return myCard.get(); }
     GXCardBt* getEnemyCard() const { return enemyCard.get(); }
 
-  protected:
+protected:
     ~GXFightFloatLayer1() override;
 
     // A duration of the animation at the current speed.

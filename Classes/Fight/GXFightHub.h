@@ -16,7 +16,7 @@ class Node;
 }
 
 class GXFightHub {
-  public:
+public:
     virtual ~GXFightHub() = default;
 
     // The installed hub, or the built-in default one; never null.
@@ -66,10 +66,10 @@ class GXFightHub {
     // Tests: forgets the default hub's state.
     static void resetForTests();
 
-  protected:
+protected:
     GXFightHub() = default;
 
-  private:
+private:
     engine::RefPtr<engine::Array> script1_;
     engine::RefPtr<engine::Array> script2_;
     engine::RefPtr<Fight> fight_;

@@ -17,7 +17,7 @@
 class GXOtherTaskCell;
 
 class GXFightLayer : public GXSegmentTableLayer {
-  public:
+public:
     enum Tab { kStoryTab = 0, kDungeonTab = 1, kEventTab = 2 };
     static constexpr const char* kStoryCacheKey = "gx_fight_cache_data";
     static constexpr const char* kDungeonCacheKey = "gx_fight_cache_copy";
@@ -60,10 +60,10 @@ class GXFightLayer : public GXSegmentTableLayer {
     bool isFightPending() const { return fightPending; }
     const std::string& getFightMsg() const { return fightMsg; }
 
-  protected:
+protected:
     ~GXFightLayer() override;
 
-  private:
+private:
     int progressOf(int tab) const;
     void userDataUpdateLater(float) { userDataUpdate(); }
     void layerDidAppearLater(float) { layerDidAppear(); }

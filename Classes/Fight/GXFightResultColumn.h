@@ -3,7 +3,7 @@
 // cards beside the playback (the stage fight and the boss fight lay it out differently).
 
 class GXFightResultColumn {
-  public:
+public:
     virtual ~GXFightResultColumn() = default;
     // Every bout at once (after a skip).
     virtual void addAllCardItem() = 0;

@@ -15,7 +15,7 @@ class LayerColor;
 }
 
 class GXFightScene : public GXBaseScene, public GXFightResultColumn {
-  public:
+public:
     static constexpr float kStartDelay = 0.5f;
     static constexpr float kPushDuration = 0.3f;
 
@@ -45,7 +45,7 @@ class GXFightScene : public GXBaseScene, public GXFightResultColumn {
     engine::LayerColor* getResultColumn() const { return resultColumn.get(); }
     GXFightFloatLayer1* getFloatLayer() const { return floatLayer.get(); }
 
-  protected:
+protected:
     ~GXFightScene() override = default;
 
     // Shows the rows of bouts [shownBouts, n).

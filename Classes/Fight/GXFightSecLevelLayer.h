@@ -16,7 +16,7 @@ class Label;
 }
 
 class GXFightSecLevelLayer : public GXSegmentTableLayer {
-  public:
+public:
     static constexpr int kStoryType = 0;
     static constexpr int kEventType = 2;
     static constexpr int kInfoLabelTag = 1100;
@@ -58,10 +58,10 @@ class GXFightSecLevelLayer : public GXSegmentTableLayer {
     bool isFightPending() const { return fightPending; }
     engine::Label* getTitleLabel() const { return titleLabel; }
 
-  protected:
+protected:
     ~GXFightSecLevelLayer() override;
 
-  private:
+private:
     engine::Array* stages() const { return part_ ? part_->getSub() : nullptr; }
     size_t stageCount() const;
     bool hasInfoRow() const;

@@ -13,7 +13,7 @@ class Sprite;
 }
 
 class GXGetCardLayer : public GXBaseLayer {
-  public:
+public:
     GX_CREATE_FUNC(GXGetCardLayer)
     bool init() override;
     const char* kind() const override { return "GXGetCardLayer"; }
@@ -35,10 +35,10 @@ class GXGetCardLayer : public GXBaseLayer {
     bool isAnimationFinished() const { return animationFinished; }
     engine::Sprite* getBoxSprite() const { return boxSprite; }
 
-  protected:
+protected:
     ~GXGetCardLayer() override = default;
 
-  private:
+private:
     // The item of card i of n at its final place (scale 0 when it is to grow).
     engine::Node* createItem(size_t index, size_t count, bool finalScale);
 

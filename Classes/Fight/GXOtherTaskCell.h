@@ -19,7 +19,7 @@ class GXCardBt;
 class Equip;
 
 class GXOtherTaskCell : public GXBaseTableViewCell {
-  public:
+public:
     static constexpr float kRowHeight = 128;
     // Marker kinds.
     static constexpr int kMarkerStory = 1, kMarkerDungeon = 2, kMarkerEvent = 3;
@@ -55,10 +55,10 @@ class GXOtherTaskCell : public GXBaseTableViewCell {
     engine::Sprite* getLight() const { return light; }
     engine::Menu* getAwardMenu() const { return awardMenu; }
 
-  protected:
+protected:
     ~GXOtherTaskCell() override = default;
 
-  private:
+private:
     float width_ = 640;
     // Children, owned by the graph.
     engine::Label* titleLabel = nullptr;

@@ -20,7 +20,7 @@ class Sprite;
 }  // namespace engine
 
 class GXScriptLayer : public GXBaseLayer {
-  public:
+public:
     static constexpr int kTouchPriority = -129;
     static constexpr float kTypingInterval = 0.1f;
 
@@ -64,10 +64,10 @@ class GXScriptLayer : public GXBaseLayer {
     engine::Label* getLeftName() const { return left.name; }
     engine::Label* getRightName() const { return right.name; }
 
-  protected:
+protected:
     ~GXScriptLayer() override = default;
 
-  private:
+private:
     struct Portrait {
         engine::Sprite* picture = nullptr;  // a child
         engine::Label* name = nullptr;      // a child of the picture

@@ -6,7 +6,7 @@ class Node;
 }
 
 class GXWordPrintDelegate {
-  public:
+public:
     virtual ~GXWordPrintDelegate() = default;
     // `action` is the last line's Action; `layer` is the dialogue.
     virtual void allPrintFinish(engine::Node* layer, int action) = 0;

@@ -15,7 +15,7 @@ using namespace fighttest;
 namespace {
 
 class FightSceneTest : public FightTest {
-  protected:
+protected:
     void SetUp() override {
         FightTest::SetUp();
         engine::NotificationCenter::shared().addObserver(this, "TALK_ALL_FINISH_NOTIFICATION",

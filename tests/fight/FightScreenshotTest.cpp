@@ -21,7 +21,7 @@ using namespace fighttest;
 namespace {
 
 class FightScreenshot : public FightTest {
-  protected:
+protected:
     void SetUp() override {
         FightTest::SetUp();
         director->setFrameSize({640, 1136});

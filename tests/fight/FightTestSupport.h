@@ -39,7 +39,7 @@ inline std::string readFixture(const std::string& name) {
 
 // The hub as the fight screens see it, noting the calls that lead elsewhere.
 class RecordingHub : public GXFightHub {
-  public:
+public:
     void goPlayScriptWith(engine::Array* scripts) override {
         calls.push_back("goPlayScriptWith " + std::to_string(scripts ? scripts->count() : 0));
     }
@@ -61,7 +61,7 @@ class RecordingHub : public GXFightHub {
 };
 
 class RecordingColumn : public GXFightResultColumn {
-  public:
+public:
     void addAllCardItem() override { calls.push_back(-1); }
     void updateCardItemWith(int n) override { calls.push_back(n); }
     std::vector<int> calls;  // -1 for addAllCardItem
@@ -74,7 +74,7 @@ struct Step {
 
 // The playback with every phase step noted, with the virtual time at which it began.
 class RecordingPlayback : public GXFightFloatLayer1 {
-  public:
+public:
     GX_CREATE_FUNC(RecordingPlayback)
 
     std::vector<Step> steps;
@@ -176,7 +176,7 @@ class RecordingPlayback : public GXFightFloatLayer1 {
 };
 
 class FightTest : public frameworktest::FrameworkTest {
-  protected:
+protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         engine::AudioEngine::setShared(nullptr);

@@ -13,7 +13,7 @@ using namespace fighttest;
 namespace {
 
 class GetCardLayerTest : public FightTest {
-  protected:
+protected:
     void SetUp() override {
         FightTest::SetUp();
         director->runWithScene(GXScene::create());

@@ -28,7 +28,7 @@ Script* line(const std::string& text, int leftId, int leftState, int rightState 
 }
 
 class ScriptLayerTest : public FightTest, public GXWordPrintDelegate {
-  protected:
+protected:
     void allPrintFinish(engine::Node*, int action) override { finished.push_back(action); }
 
     GXScriptLayer* play(std::initializer_list<engine::Ref*> lines) {

@@ -34,7 +34,7 @@ const char* kDungeonList = R"({"ok":1,"partdata":[
   {"id":9,"name":"天界","ap":15,"ico":11,"sort":5,"star":4}]})";
 
 class StageListTest : public FightTest {
-  protected:
+protected:
     void SetUp() override {
         FightTest::SetUp();
         scene = GXScene::create();
@@ -203,7 +203,7 @@ TEST_F(StageListTest, RefusalsOfferTheCardBags) {
 namespace {
 
 class SecondListTest : public StageListTest {
-  protected:
+protected:
     GXFightSecLevelLayer* openArea(int passLevel, size_t area, int currentLevel) {
         Part* part = dynamic_cast<Part*>(
             ModelDataTool::initPartsArrayWithJsonBoxValue(JsonValue::parse(kStoryList)["partdata"])
