@@ -1,8 +1,13 @@
 #pragma once
 // What the fight screens ask of the hub (the main scene): the story dialogue around a fight,
-// its background music, and the screens of other areas that a fight leads to. The main scene
-// installs itself with setCurrent; until it does (and for what it leaves to the defaults) the
-// base keeps the dialogue state itself and says in the log what it would have opened.
+// its background music, the stage lists it opens and the screens of other areas that a fight
+// leads to. The fight screens know the hub only through this class, so the hub's library may
+// build on theirs: the main scene derives from it (or installs an adapter) with setCurrent,
+// opens GXFightLayer as its stage tab, pushes GXFightSecLevelLayer::createWithData in its
+// goFithtSecondListWithData, plays GXScriptLayer in goPlayScriptWith (as the layer's
+// GXWordPrintDelegate) and starts a pending fight with GXFightScene::pushWithFight in
+// allPrintFinish. Until it does (and for what it leaves to the defaults) the base keeps the
+// dialogue state itself and says in the log what it would have opened.
 
 #include <string>
 
