@@ -1,15 +1,16 @@
 #include "Model/GXUser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 
 #include "Model/JsonValue.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/support/NotificationCenter.h"
-#include "engine/core/Scheduler.h"
 #include "engine/support/UserDefault.h"
 
 namespace {
@@ -19,8 +20,12 @@ GXUser::RequestServices gRequestServices;
 
 constexpr const char* kPaymentDoneNotification = "NeedRefresDisplayhUserDataNOtification";
 
-// The C rule for leading decimal digits (this answer sends the currencies as strings).
-int leadingNumber(const JsonValue& value) { return std::atoi(value.getString().c_str()); }
+// The C rule for leading decimal digits (this answer sends the currencies as strings): "120abc"
+// reads 120, "abc" 0; figures beyond the range of int stop at its ends.
+int leadingNumber(const JsonValue& value) {
+    long number = std::strtol(value.getString().c_str(), nullptr, 10);
+    return int(std::clamp<long>(number, INT_MIN, INT_MAX));
+}
 
 // A war timer's step: a negative timer settles at 0, any other counts down by one second (so
 // a timer at 0 reads -1 for one second before it settles).
@@ -144,11 +149,11 @@ void GXUser::logout() {
 void GXUser::requestFinish(engine::HttpClient*, engine::HttpResponse* response) {
     engine::HttpRequest* request = response->getRequest();
     if (!response->isSucceeded()) return;  // no data: the handle stays
-    if (request && request == updateUserInfoHttpRequest.get()) {
+    if (request == updateUserInfoHttpRequest.get()) {
         engine::log("request == updateUserInfoHttpRequest");
         payInfoArrived(response->getResponseData());
         updateUserInfoHttpRequest = nullptr;
-    } else if (request && request == userLogoutHttpRequest.get()) {
+    } else if (request == userLogoutHttpRequest.get()) {
         engine::log("request == userLogoutHttpRequest");
         // Cleared first: a successful logout resets the user and starts the sign-in again.
         engine::RefPtr<engine::HttpRequest> answered = std::move(userLogoutHttpRequest);

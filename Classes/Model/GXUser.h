@@ -3,6 +3,9 @@
 // server's switches add. One instance lives for the whole process; every screen reads it and
 // the answers of the server (through ModelDataTool) write it.
 
+#include <functional>
+#include <string>
+
 #include "Model/Athletics.h"
 #include "Model/Level.h"
 #include "Model/ModelProperty.h"
@@ -12,9 +15,6 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Values.h"
 #include "engine/network/HttpRequest.h"
-
-#include <functional>
-#include <string>
 
 namespace engine {
 class HttpClient;

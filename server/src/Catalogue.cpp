@@ -109,7 +109,6 @@ Catalogue::Built Catalogue::build(const ContentRanges& ranges)
     };
     for (int sign = 1; sign <= 12; ++sign) addHero(sign, kSignNames[sign - 1], kGoldSort, sign);
     for (int i = 0; i < bronzeCount; ++i) addHero(13 + i, kBronzeNames[i], kBronzeSort, 0);
-    c.companionHero_ = 14;
 
     for (int i = 0; i < bronzeCount; ++i) {
         CardType card;
@@ -148,7 +147,7 @@ Catalogue::Built Catalogue::build(const ContentRanges& ranges)
 
     // Story: area 0 is the tutorial's (three stages, the last against the big bear).
     const CardType& bear = *c.find(kHero, kBigBearHero);
-    const CardType& cub = *c.find(kHero, 14);
+    const CardType& cub = *c.find(kHero, kCompanionHero);
     StoryArea first{1, "初入圣域", "辉铠使的旅程从这里开始", bear.cid, {}};
     first.stages.push_back(makeStage(101, "出发吧，少年！", cub, {{14, 1}}, 2, 200, 40));
     first.stages.push_back(makeStage(102, "辉铠使，继续向前！", cub, {{14, 2}, {15, 1}}, 2, 250, 50));

@@ -127,7 +127,9 @@ public:
 
     // Cards of the starting line-up and the tutorial.
     static constexpr int kBigBearHero = 13;  // bronze hero awarded by the third story stage
-    int companionHero() const { return companionHero_; }
+    static constexpr int kCompanionHero = 14;  // stands beside the chosen gold hero at the start
+    // Bronze heroes a new player gets to feed the first level-up.
+    static constexpr int kStarterMaterials[] = {15, 16, 17, 18};
     int bigBearArmour() const { return bigBearArmour_; }
     const std::vector<int>& stoneIcos() const { return stoneIcos_; }
 
@@ -138,7 +140,6 @@ private:
     std::vector<Dungeon> dungeons_;
     std::vector<Event> events_;
     std::vector<int> stoneIcos_;
-    int companionHero_ = 0;
     int bigBearArmour_ = 0;
     int dataVersion_ = 1;
 };

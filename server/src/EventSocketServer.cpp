@@ -1,4 +1,3 @@
-#include <algorithm>
 #include "EventSocketServer.h"
 
 #include <arpa/inet.h>
@@ -10,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -116,8 +116,7 @@ void EventSocketServer::run()
         if (fds[0].revents & POLLIN) acceptAll();
         deliverPending();
         dropClosed();
-        loggedIn_ = static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
-                                                   [](const Connection& c) { return c.uid != 0; }));
+        countLoggedIn();
     }
 }
 
@@ -160,6 +159,7 @@ void EventSocketServer::handleFrame(Connection& connection, const std::string& b
         const std::string key = isObject && message.value("key", nlohmann::json()).is_string() ? message["key"].get<std::string>() : "";
         const bool accepted = uid > 0 && keyCheck_(uid, key);
         connection.uid = accepted ? uid : 0;
+        countLoggedIn();  // before the reply goes out, so a client that got it sees the count
         engine::log("socket: login of player %d %s", uid, accepted ? "accepted" : "refused");
         queue(connection, reply({{"cmd", "login"}, {"result", accepted ? 1 : 0}}));
         return;
@@ -193,11 +193,17 @@ void EventSocketServer::deliverPending()
 
 void EventSocketServer::dropClosed()
 {
-    std::erase_if(connections_, [this](const Connection& connection) {
+    std::erase_if(connections_, [](const Connection& connection) {
         if (!connection.broken && !(connection.closeWhenWritten && connection.out.empty())) return false;
         close(connection.fd);
         return true;
     });
+}
+
+void EventSocketServer::countLoggedIn()
+{
+    loggedIn_ = static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
+                                               [](const Connection& c) { return c.uid != 0; }));
 }
 
 void EventSocketServer::queue(Connection& connection, std::string frame) { connection.out += frame; }

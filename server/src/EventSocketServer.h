@@ -44,7 +44,8 @@ private:
     bool readFrom(Connection& connection);  // false: closed
     void handleFrame(Connection& connection, const std::string& body);
     void deliverPending();
-    void dropClosed();  // broken connections, and cut ones whose last bytes went out
+    void dropClosed();
+    void countLoggedIn();  // broken connections, and cut ones whose last bytes went out
     void queue(Connection& connection, std::string frame);
     bool writeTo(Connection& connection);  // false: the connection failed
     void wake();

@@ -1,5 +1,6 @@
 #include "GxServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 
 #include "HttpAnswers.h"
@@ -68,6 +69,9 @@ bool GxServer::open(std::string& error)
     const std::string publicHost = !options_.publicHost.empty() ? options_.publicHost
                                    : options_.host == "0.0.0.0"  ? "127.0.0.1"
                                                                  : options_.host;
+    if (in_addr address{}; inet_pton(AF_INET, publicHost.c_str(), &address) != 1)
+        engine::logAt(engine::LogLevel::Warning, "gxserver: %s is not a dotted IPv4 address; the client's event "
+                      "socket needs one (--public-host)", publicHost.c_str());
     const std::string gameHost = publicHost + ":" + std::to_string(httpPort_);
     game_ = std::make_unique<GameServer>(*world_, *sessions_, SocketEndpoint{publicHost, events_->port()});
     EntrySettings entry;

@@ -24,7 +24,7 @@ std::string StageFights::closedReason(const Player& player, const Place& place) 
     if (place.dungeon >= 0) {
         if (place.dungeon > player.part2 || place.dungeon >= player.part2Limit) return "该副本尚未开启";
         const auto tries = player.part2Times.find(place.stage->id);
-        if (tries != player.part2Times.end() && tries->second >= kDungeonTriesPerDay) return "今日挑战次数已用完";
+        if (tries != player.part2Times.end() && tries->second >= World::kDungeonTriesPerDay) return "今日挑战次数已用完";
         return {};
     }
     if (place.area > player.part1 || (place.area == player.part1 && place.index > player.part1Sub))

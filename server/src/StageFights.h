@@ -22,7 +22,6 @@ struct StageFightOutcome {
 class StageFights {
 public:
     static constexpr int kNotEnoughActionPoints = 101;
-    static constexpr int kDungeonTriesPerDay = 3;
 
     explicit StageFights(World& world) : world_(world) {}
     StageFightOutcome fight(Player& player, int stageId);

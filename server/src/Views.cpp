@@ -76,7 +76,7 @@ nlohmann::json userdata(const World& world, const Player& p, const std::string& 
         {"part2", p.part2},
         {"part2_limit", p.part2Limit},
         {"part2_times", part2Times},
-        {"part2_times_max", 3},
+        {"part2_times_max", World::kDungeonTriesPerDay},
         {"new_award_total", 0},
         {"new_award", 0},
         {"new_mission", 0},

@@ -123,8 +123,8 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
     player.ap.since = now();
     Player& stored = players_.emplace(player.uid, std::move(player)).first->second;
     stored.lineup[0].heroBid = giveCard(stored, kHero, heroCid).bid;
-    stored.lineup[1].heroBid = giveCard(stored, kHero, catalogue_.companionHero()).bid;
-    for (int cid = 15; cid <= 18; ++cid) giveCard(stored, kHero, cid);  // level-up materials
+    stored.lineup[1].heroBid = giveCard(stored, kHero, Catalogue::kCompanionHero).bid;
+    for (int cid : Catalogue::kStarterMaterials) giveCard(stored, kHero, cid);
     giveCard(stored, kStone, catalogue_.stoneIcos().front());
     engine::log("world: created player %d \"%s\" with hero %d", stored.uid, stored.nickname.c_str(), heroCid);
     return {&stored, {}};

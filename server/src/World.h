@@ -82,6 +82,7 @@ public:
     static int expToNextLevel(int level) { return 100 * level; }
     int iExpPercent(const Player& player) const;
     static constexpr int kMaxPlayerLevel = 60;
+    static constexpr int kDungeonTriesPerDay = 3;
 
     // Adds experience and applies the level-ups it brings (more line-up positions, a bigger bag,
     // action points). The "levelup" record when the level changed, else null.

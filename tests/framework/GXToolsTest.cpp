@@ -5,6 +5,7 @@
 
 #include "FrameworkFixture.h"
 #include "Framework/GXBuildSettings.h"
+#include "Framework/GXRequestForms.h"
 #include "Framework/GXTools.h"
 #include "engine/base/Array.h"
 #include "engine/base/Crypto.h"
@@ -42,7 +43,7 @@ using Tools = frameworktest::FrameworkTest;
 
 TEST_F(Tools, SignatureIsTheMiddleOfTheSaltedDigest) {
     // The stand-in entry server checks exactly this: characters 7..14 of md5(udid + salt).
-    const std::string digest = engine::md5Hex("device-123gx-standin-salt1");
+    const std::string digest = engine::md5Hex("device-123" + GXBuildSettings::shared().getSignSalt());
     EXPECT_EQ(GXTools::getSc("device-123"), digest.substr(7, 8));
     for (const char* text : {"", "a", "设备", "0123456789abcdef0123456789"}) {
         std::string sc = GXTools::getSc(text);
@@ -55,12 +56,12 @@ TEST_F(Tools, SignatureIsTheMiddleOfTheSaltedDigest) {
 
 TEST_F(Tools, SharedBuilderPostsTheTokenAndLogsItMasked) {
     server->answer(url("role/getpayinfo"), engine::HttpReply::ok(R"({"ok":1})"));
-    auto* receiver = Receiver::create();
+    engine::RefPtr<Receiver> receiver(Receiver::create());  // outlives the frames run below
     engine::LogCapture log;
-    auto* bare = GXTools::createHttpRequest("role/getpayinfo", "", engine::HttpRequest::Type::Post, receiver,
+    auto* bare = GXTools::createHttpRequest("role/getpayinfo", "", engine::HttpRequest::Type::Post, receiver.get(),
                                             &Receiver::finished);
     auto* withParams = GXTools::createHttpRequest("role/getpayinfo", "a=1&ltoken=LT", engine::HttpRequest::Type::Post,
-                                                  receiver, &Receiver::finished);
+                                                  receiver.get(), &Receiver::finished);
     ASSERT_TRUE(bare && withParams);
     EXPECT_EQ(bare->getUrl(), url("role/getpayinfo"));
     EXPECT_EQ(bare->getRequestData(), "token=tok-secret-42");
@@ -73,7 +74,7 @@ TEST_F(Tools, SharedBuilderPostsTheTokenAndLogsItMasked) {
     run(0.1);
     EXPECT_EQ(receiver->bodies.size(), 2u);
 
-    EXPECT_EQ(GXTools::createHttpRequest("", "", engine::HttpRequest::Type::Post, receiver, &Receiver::finished), nullptr);
+    EXPECT_EQ(GXTools::createHttpRequest("", "", engine::HttpRequest::Type::Post, receiver.get(), &Receiver::finished), nullptr);
     EXPECT_TRUE(log.contains("urlPath is null"));
     EXPECT_EQ(server->sent().size(), 2u);
 }
@@ -143,4 +144,11 @@ TEST_F(Tools, FrameAnimationsFromTheStarSheet) {
     EXPECT_EQ(frames[1].get(), engine::SpriteFrameCache::shared().spriteFrameByName("loading_10.png"));
     EXPECT_EQ(frames[4].get(), engine::SpriteFrameCache::shared().spriteFrameByName("loading_2.png"));
     EXPECT_EQ(GXTools::actionWith("no/such.plist", 0.1f), nullptr);
+}
+
+TEST_F(Tools, FirstContactIsSignedAndCarriesThePlatformKeyTwice) {
+    EXPECT_EQ(GXRequestForms::initBody("dev+1", "pf9", "desktop"),
+              "udid=dev+1&sc=" + GXTools::getSc("dev+1") + "&ver=1.5.0&pfid=pf9&channel=desktop&pfid=pf9");
+    EXPECT_EQ(GXRequestForms::initBody("d", "", ""), "udid=d&sc=" + GXTools::getSc("d") + "&ver=1.5.0&pfid=&channel=&pfid=");
+    EXPECT_EQ(GXRequestForms::initUrl(), GXBuildSettings::shared().getEntryServer() + "/init");
 }

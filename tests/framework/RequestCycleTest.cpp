@@ -8,6 +8,7 @@
 
 #include "FrameworkFixture.h"
 #include "Framework/GXBaseLayer.h"
+#include "Framework/GXBuildSettings.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
 #include "Framework/GXTools.h"
@@ -317,7 +318,7 @@ TEST_F(RequestCycle, NoSecretReachesTheLogFromSignInToRequest) {
                                [](engine::HttpClient*, engine::HttpResponse*) {});
     run(0.05);
     ASSERT_FALSE(log.lines().empty());
-    for (const std::string& secret : {std::string(kToken), ltoken, extra, receipt, sc, std::string("gx-standin-salt1")}) {
+    for (const std::string& secret : {std::string(kToken), ltoken, extra, receipt, sc, GXBuildSettings::shared().getSignSalt()}) {
         for (const auto& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;
     }
 }

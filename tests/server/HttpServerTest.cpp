@@ -1,4 +1,6 @@
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "ServerHarness.h"
 
@@ -133,4 +135,39 @@ TEST(HttpServer, RequestLogHasOneJsonLinePerRequestWithSecretsMasked)
         EXPECT_NE(lines[2]["body"].get<std::string>().find("sc=***"), std::string::npos);
     }
     std::filesystem::remove(options.requestLogPath);
+}
+
+TEST(HttpServer, ConcurrentClientsGetTheirOwnPlayersAndUniqueCards)
+{
+    test::RunningServer running;
+    const int port = running.server->httpPort();
+    std::vector<std::thread> clients;
+    std::vector<nlohmann::json> created(8);
+    for (int i = 0; i < 8; ++i) {
+        clients.emplace_back([&, i] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(5, 0);
+            const std::string puid = "c" + std::to_string(i);
+            auto answer = client.Post("/login/createrole", test::createRoleBody("玩家" + puid, 1 + i, puid, "d" + puid),
+                                      "text/plain");
+            if (!answer) return;
+            created[i] = nlohmann::json::parse(answer->body);
+            for (int k = 0; k < 20; ++k)
+                client.Post("/main/sync", "ver=1.5.0&pfid=&token=" + created[i]["token"].get<std::string>(), "text/plain");
+        });
+    }
+    for (auto& client : clients) client.join();
+    std::set<int> uids;
+    std::set<int> bids;
+    for (const auto& answer : created) {
+        ASSERT_EQ(answer["ok"], 1);
+        uids.insert(answer["userdata"]["uid"].get<int>());
+        for (const auto& position : answer["team"]) {
+            if (position["bid"] != 0) {
+                EXPECT_TRUE(bids.insert(position["bid"].get<int>()).second);
+            }
+        }
+    }
+    EXPECT_EQ(uids.size(), 8u);
+    EXPECT_EQ(bids.size(), 16u);
 }

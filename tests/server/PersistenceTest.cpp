@@ -16,6 +16,7 @@ TEST(Persistence, ThePlayerSurvivesARestartWithTheStateFile)
         const std::string token = created["token"];
         auto paid = running.post("pay/order_1/", "receiptData=gxstore:gx.crystal.60:o1&pfid=&payChannel=iap&ver=1.5.0&token=" + token);
         ASSERT_EQ(paid["ok"], 1);
+        auto lock = running.server->world().lock();  // the server's threads own the world
         for (const auto& card : running.server->world().find(uid)->cards) lastBid = std::max(lastBid, card.bid);
     }
     {

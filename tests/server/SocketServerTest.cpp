@@ -31,6 +31,7 @@ TEST(SocketServer, LoginKeyByteByByteIsAcceptedAndPushesArrive)
     const std::string loginFrame = *frames::encode(player.loginKey);
     for (char byte : loginFrame) client.sendRaw(std::string(1, byte));
     EXPECT_EQ(parsed(client.receive()), (nlohmann::json{{"cmd", "login"}, {"result", 1}}));
+    EXPECT_EQ(running.server->events().loggedInConnections(), 1);
 
     // A heartbeat and an empty frame in one segment: accepted, nothing answered.
     client.sendRaw(*frames::encode(R"({"cmd":"heart"})") + *frames::encode(""));
