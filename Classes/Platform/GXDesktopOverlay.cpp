@@ -11,15 +11,6 @@ namespace {
 constexpr const char* kFont = "Arial";
 }
 
-bool GXDesktopOverlay::init() {
-    if (!engine::Layer::init()) return false;
-    setTouchMode(engine::TouchMode::OneByOne);
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
-    return true;
-}
-
 bool GXDesktopOverlay::showOverRunningScene() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) {

@@ -1,26 +1,22 @@
 #pragma once
-// The base of the desktop host's panels: a window-sized layer that takes every touch at the
-// overlay priority (-129) so nothing beneath reacts, with an optional dimming backdrop. Its
-// buttons use the priority of buttons inside overlays (-130).
+// The base of the desktop host's panels: the modal backdrop (every touch taken at -129, so
+// nothing beneath reacts), an optional dimming colour, and text buttons at the priority of
+// buttons inside overlays (-130).
 
 #include <functional>
 #include <string>
 
-#include "engine/layers/Layer.h"
+#include "Framework/GXAlphaLayer.h"
 
 namespace engine {
 class Label;
 class MenuItemLabel;
 }  // namespace engine
 
-class GXDesktopOverlay : public engine::Layer {
+class GXDesktopOverlay : public GXAlphaLayer {
 public:
-    static constexpr int kTouchPriority = -129;
     static constexpr int kButtonPriority = -130;
     static constexpr int kZOrder = 1000;
-
-    bool init() override;
-    bool onTouchBegan(engine::Touch*) override { return true; }
 
     // Puts the overlay over the running scene; false (logged) when no scene runs.
     bool showOverRunningScene();
