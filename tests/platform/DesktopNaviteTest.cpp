@@ -237,7 +237,7 @@ TEST_F(DesktopNavite, TheWebViewShowsThePageTextScrollsAndClosesWithTheNotificat
     server->answer("http://entry.test/notice", HttpReply::ok(page));
     listen("closeSystemGGNotification");
 
-    auto* web = MxWebView::create();
+    engine::RefPtr<MxWebView> web = MxWebView::create();  // kept beyond the frame
     web->showWebView("http://entry.test/notice", 69.76f, 159.6f, 500, 650);
     auto* panel = dynamic_cast<GXDesktopWebPanel*>(scene->getChildByName(GXDesktopWebPanel::kName));
     ASSERT_NE(panel, nullptr);
@@ -280,7 +280,7 @@ TEST_F(DesktopNavite, APageThatDoesNotLoadSaysSo) {
     install();
     server->answer("http://entry.test/missing", HttpReply::status(404, "<h1>Not Found</h1>"));
     server->answer("http://entry.test/down", HttpReply::transferFailure());
-    auto* web = MxWebView::create();
+    engine::RefPtr<MxWebView> web = MxWebView::create();  // kept beyond the frame
     for (const char* address : {"http://entry.test/missing", "http://entry.test/down"}) {
         web->showWebView(address, 0, 0, 400, 300);
         run(0.1);
