@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/HtmlText.h"
+#include "Platform/Utf8.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/label/Font.h"
@@ -14,27 +15,7 @@
 #include "engine/support/NotificationCenter.h"
 
 namespace {
-
 constexpr float kMargin = 12;
-
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 }  // namespace
 
 GXDesktopWebPanel* GXDesktopWebPanel::create(engine::Rect frame) {

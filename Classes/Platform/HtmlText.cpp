@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "Platform/Utf8.h"
+
 namespace {
 
 std::string lowerCase(std::string_view text) {
@@ -14,24 +16,6 @@ std::string lowerCase(std::string_view text) {
     return lower;
 }
 
-void appendUtf8(std::string& out, uint32_t code) {
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // Decodes the reference starting at html[i] ('&'); on success appends it and moves i past ';'.
 bool decodeReference(std::string_view html, size_t& i, std::string& out) {
@@ -52,7 +36,7 @@ bool decodeReference(std::string_view html, size_t& i, std::string& out) {
             code = code * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
             if (code > 0x10FFFF) return false;
         }
-        appendUtf8(out, code);
+        appendUtf8(out, code == 0 ? 0xFFFD : code);
     } else {
         static constexpr std::array<std::pair<std::string_view, uint32_t>, 13> kNamed{{
             {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '},
