@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <string_view>
 
 #include "Platform/GXDesktopWebPanel.h"
 #include "Platform/GXNavite.h"
@@ -15,6 +16,8 @@
 #include "engine/support/UserDefault.h"
 
 namespace {
+
+constexpr std::string_view kDeviceIdPrefix = "desktop-";
 
 // The packs of the stand-in game server, by price in yuan.
 struct StorePack {
@@ -67,14 +70,20 @@ GXDesktopNavite::GXDesktopNavite(Options options)
 
 // --- platform account ----------------------------------------------------------------------
 
+std::string GXDesktopNavite::account() {
+    if (!options_.account.empty()) return options_.account;
+    // One player per data directory: the device id names the account.
+    return "local-" + getDeviceIdString().substr(kDeviceIdPrefix.size(), 12);
+}
+
 void GXDesktopNavite::login() {
     signedIn_ = true;
-    engine::log("desktop: signed in as the local account %s", options_.account.c_str());
+    engine::log("desktop: signed in as the local account %s", account().c_str());
 }
 
 void GXDesktopNavite::logout() {
     signedIn_ = false;
-    engine::log("desktop: the local account %s signed out", options_.account.c_str());
+    engine::log("desktop: the local account %s signed out", account().c_str());
 }
 
 void GXDesktopNavite::exit() {
@@ -85,8 +94,8 @@ void GXDesktopNavite::exit() {
 std::string GXDesktopNavite::getDeviceIdString() {
     engine::UserDefault& settings = engine::UserDefault::shared();
     std::string id = settings.getStringForKey(kDeviceIdKey);
-    if (id.empty()) {
-        id = "desktop-" + randomHex(24);
+    if (id.rfind(kDeviceIdPrefix, 0) != 0) {
+        id = std::string(kDeviceIdPrefix) + randomHex(24);
         settings.setStringForKey(kDeviceIdKey, id);
         settings.flush();
         engine::log("desktop: new device id %s", id.c_str());
@@ -94,11 +103,11 @@ std::string GXDesktopNavite::getDeviceIdString() {
     return id;
 }
 
-std::string GXDesktopNavite::getUserPrimaryKey() { return signedIn_ ? options_.account : std::string(); }
+std::string GXDesktopNavite::getUserPrimaryKey() { return signedIn_ ? account() : std::string(); }
 
 std::string GXDesktopNavite::getTokenString() {
     // A stable stand-in for a platform login token: nothing checks it on the desktop.
-    return signedIn_ ? engine::md5Hex(options_.account + ":" + getDeviceIdString()) : std::string();
+    return signedIn_ ? engine::md5Hex(account() + ":" + getDeviceIdString()) : std::string();
 }
 
 // --- links and analytics ---------------------------------------------------------------------

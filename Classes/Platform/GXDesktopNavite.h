@@ -2,8 +2,9 @@
 // The desktop host's stand-in for the phone's services, so the game is fully playable on Linux:
 // - the device id is made once and kept in stored settings ("gx_desktop_udid"), so it is stable
 //   for a data directory;
-// - the platform sign-in completes at once with a local account (Options::account), after which
-//   the player may start;
+// - the platform sign-in completes at once with a local account (Options::account, by default
+//   one named after the device id, so each data directory is its own player), after which the
+//   player may start;
 // - links (client update, forum, WeChat) are logged, and opened with xdg-open only when
 //   Options::openLinks is set;
 // - analytics events are logged;
@@ -23,7 +24,7 @@ public:
     static constexpr int kStoreKind = 2;
 
     struct Options {
-        std::string account = "desktop-player";
+        std::string account;  // empty: "local-" and part of the device id
         bool openLinks = false;
         std::string bbsUrl;
         std::string weixinUrl;
@@ -63,6 +64,7 @@ public:
     static std::string storeReceipt(const std::string& product, const std::string& order);
 
 private:
+    std::string account();
     void confirmPurchase(const std::string& product, const std::string& caption);
     void openLink(const char* what, const std::string& url);
 

@@ -121,6 +121,13 @@ TEST_F(DesktopNavite, SignInCompletesAtOnceWithTheLocalAccount) {
     navite->delay(0);  // the platform logout after a game logout
     EXPECT_FALSE(navite->canStartGame());
     EXPECT_EQ(navite->getToken(), "");
+
+    install();  // no account given: the data directory's own
+    navite->login();
+    const std::string account = navite->userPrimaryKey();
+    EXPECT_EQ(account, "local-" + navite->udid().substr(8, 12));
+    engine::UserDefault::resetForTests(dataDir + "/other.sqlite");
+    EXPECT_NE(navite->userPrimaryKey(), account);
 }
 
 TEST_F(DesktopNavite, LinksAreLoggedAndOpenedOnlyWhenAllowedAndOnlyOverHttp) {
