@@ -97,6 +97,7 @@ bool ScrollView::onTouchBegan(Touch* touch) {
     if (touchCount_ == 1) {
         stopMotion();
         lastMoveDelta_ = 0;
+        lastMoveTime_ = previousMoveTime_ = Director::getInstance()->getElapsedTime();
     }
     return true;
 }
