@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-class GeneratedContent : public enginetest::EngineTest {
+class WidgetContent : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(GeneratedContent, BurstParticlesEmitAndEnd) {
+TEST_F(WidgetContent, BurstParticlesEmitAndEnd) {
     Scene* scene = runScene();
     ParticleSystem* burst = ParticleSystem::create("unv/particle_1.plist");
     ASSERT_NE(burst, nullptr);
@@ -48,7 +48,7 @@ TEST_F(GeneratedContent, BurstParticlesEmitAndEnd) {
     EXPECT_EQ(burst->getParticleCount(), 0u);
 }
 
-TEST_F(GeneratedContent, AttackArmaturesRegisterAndShowTheirPictures) {
+TEST_F(WidgetContent, AttackArmaturesRegisterAndShowTheirPictures) {
     auto& manager = ArmatureDataManager::shared();
     ASSERT_TRUE(manager.addArmatureFileInfo("attackAnimation/attack03/attack03.ExportJson"));
     Armature* armature = Armature::create("attack03");
@@ -61,7 +61,7 @@ TEST_F(GeneratedContent, AttackArmaturesRegisterAndShowTheirPictures) {
     manager.purge();
 }
 
-TEST_F(GeneratedContent, ScalablePicturesTakeTheRectanglesTheScreensGive) {
+TEST_F(WidgetContent, ScalablePicturesTakeTheRectanglesTheScreensGive) {
     // The settings screen's input background: frame (0, 0, 470, 70), stretchable (10, 6, 400, 40).
     Scale9Sprite* input = Scale9Sprite::create("homeImage/input_bg.png", Rect(0, 0, 470, 70), Rect(10, 6, 400, 40));
     ASSERT_NE(input, nullptr);
