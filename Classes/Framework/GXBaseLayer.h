@@ -90,6 +90,11 @@ public:
     static engine::LabelAtlas* createLelveLabelWithNumber(int rank);
 
     engine::Sprite* getBackGroundSprite() const { return backGroundSprite; }
+    void setLayerDelegate(GXLayerDelegate* delegate) { layerDelegate = delegate; }
+    GXLayerDelegate* getLayerDelegate() const { return layerDelegate; }
+    void setCacheResponse(bool cache) { cacheResponse = cache; }
+    bool isCacheResponse() const { return cacheResponse; }
+    bool isRequestPending() const { return requestPending; }
 
 protected:
     ~GXBaseLayer() override = default;
@@ -102,13 +107,6 @@ protected:
     bool cacheResponse = false;
     GXLayerDelegate* layerDelegate = nullptr;
     bool requestPending = false;
-
-public:
-    void setLayerDelegate(GXLayerDelegate* delegate) { layerDelegate = delegate; }
-    GXLayerDelegate* getLayerDelegate() const { return layerDelegate; }
-    void setCacheResponse(bool cache) { cacheResponse = cache; }
-    bool isCacheResponse() const { return cacheResponse; }
-    bool isRequestPending() const { return requestPending; }
 
 private:
     engine::RefPtr<engine::Array> RequesetURLs_;

@@ -15,7 +15,6 @@
 #include "ScreenHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/network/HttpResponse.h"
-#include "engine/actions/Action.h"  // ActivityIndicator.h needs it
 #include "engine/spinner/ActivityIndicator.h"
 #include "engine/support/NotificationCenter.h"
 #include "engine/support/UserDefault.h"
@@ -33,7 +32,6 @@ public:
         handled.push_back(value.toCompactString());
         tags.push_back(response->getRequest()->getTag());
     }
-    using GXBaseLayer::cacheResponse;
     std::vector<std::string> handled;
     std::vector<std::string> tags;
 };
@@ -279,7 +277,7 @@ TEST_F(RequestCycle, DataVersionChangeEmptiesTheCachesOnce) {
     auto& settings = engine::UserDefault::shared();
     settings.setIntegerForKey("data_version", 4);
     settings.setStringForKey("gx_fight_cache_data", "{old list}");
-    screen->cacheResponse = true;
+    screen->setCacheResponse(true);
     exchange("game/part_normal_list", R"({"ok":1,"partdata":[],"system":{"data_version":4}})");
     EXPECT_EQ(settings.getStringForKey("gx_fight_cache_data"), "{old list}");
     EXPECT_EQ(settings.getStringForKey(url("game/part_normal_list")),

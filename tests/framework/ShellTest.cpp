@@ -9,8 +9,8 @@
 #include "Framework/GXBaseLayer.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
+#include "Framework/GXTableCellDelegate.h"
 #include "ScreenHelpers.h"
-#include "engine/actions/Action.h"  // ActivityIndicator.h needs it
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/core/Transition.h"
 #include "engine/menu/Menu.h"
@@ -203,4 +203,12 @@ TEST_F(Shell, DuringATransitionTheIndicatorIsTheIncomingScenes) {
     layer->postURL("main/index", "");  // no indicator calls, and the alert falls back to the layer
     run(0.05);
     EXPECT_EQ(findAll<GXAlertLayer>(layer).size(), 1u);
+}
+
+TEST_F(Shell, ClicksFollowTheEffectsSwitch) {
+    GXTableCellDelegate cells;
+    cells.selectedsubLayerWithCell(nullptr, 0);
+    user->effectOff = true;
+    cells.selectedsubLayerWithCell(nullptr, 1);
+    EXPECT_EQ(audio->journalLines(), std::vector<std::string>{"playEffect sound/click.mp3"});
 }
