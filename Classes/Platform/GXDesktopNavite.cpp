@@ -43,7 +43,7 @@ std::string randomHex(size_t digits) {
 }
 
 GXDesktopWebPanel* webPanelOnStage() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Scene* scene = GXDesktopOverlay::currentScene();
     return scene ? dynamic_cast<GXDesktopWebPanel*>(scene->getChildByName(GXDesktopWebPanel::kName)) : nullptr;
 }
 
@@ -170,7 +170,7 @@ void GXDesktopNavite::confirmPurchase(const std::string& product, const std::str
             engine::log("desktop store: %s cancelled", product.c_str());
             GXNavite::hostPostNotification("In_app_parchase_Error");
         });
-    if (!panel || !panel->showOverRunningScene()) GXNavite::hostPostNotification("In_app_parchase_Error");
+    if (!panel || !panel->showOverCurrentScene()) GXNavite::hostPostNotification("In_app_parchase_Error");
 }
 
 // --- web view --------------------------------------------------------------------------------
@@ -180,7 +180,7 @@ void GXDesktopNavite::displayWebView(int x, int y, int width, int height) {
     if (GXDesktopWebPanel* old = webPanelOnStage()) old->removeFromParent();
     auto* panel = GXDesktopWebPanel::create(
         {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)});
-    if (panel) panel->showOverRunningScene();
+    if (panel) panel->showOverCurrentScene();
 }
 
 void GXDesktopNavite::updateURL(const std::string& url) {

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transition.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
 #include "engine/menu/MenuItem.h"
@@ -11,8 +12,15 @@ namespace {
 constexpr const char* kFont = "Arial";
 }
 
-bool GXDesktopOverlay::showOverRunningScene() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+engine::Scene* GXDesktopOverlay::currentScene() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    // A panel put on a transition would vanish with it.
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(running)) return transition->getInScene();
+    return running;
+}
+
+bool GXDesktopOverlay::showOverCurrentScene() {
+    engine::Scene* scene = currentScene();
     if (!scene) {
         engine::logAt(engine::LogLevel::Warning, "desktop: no scene to show the panel on");
         return false;

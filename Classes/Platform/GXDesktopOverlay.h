@@ -10,6 +10,7 @@
 
 namespace engine {
 class Label;
+class Scene;
 class MenuItemLabel;
 }  // namespace engine
 
@@ -18,8 +19,10 @@ public:
     static constexpr int kButtonPriority = -130;
     static constexpr int kZOrder = 1000;
 
-    // Puts the overlay over the running scene; false (logged) when no scene runs.
-    bool showOverRunningScene();
+    // The scene the player sees: the running scene, or the incoming one of a transition.
+    static engine::Scene* currentScene();
+    // Puts the overlay over the current scene; false (logged) when there is none.
+    bool showOverCurrentScene();
 
 protected:
     void addBackdrop(uint8_t opacity);
