@@ -14,6 +14,7 @@
 #include "PlatformFixture.h"
 #include "engine/base/Crypto.h"
 #include "engine/base/Log.h"
+#include "engine/core/Transition.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
@@ -297,4 +298,17 @@ TEST_F(DesktopNavite, APageThatDoesNotLoadSaysSo) {
     }
     web->removeWebView();
     EXPECT_EQ(scene->getChildByName(GXDesktopWebPanel::kName), nullptr);
+}
+
+TEST_F(DesktopNavite, APanelOpenedDuringATransitionStaysWithTheIncomingScene) {
+    install();
+    auto* next = GXScene::create();
+    director->pushScene(engine::TransitionMoveInT::create(0.3f, next));
+    run(0.1);
+    ASSERT_TRUE(director->isInTransition());
+    GXNavite::getInstance()->pay(6, "s1");
+    run(0.5);
+    EXPECT_FALSE(director->isInTransition());
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_NE(next->getChildByName(GXStoreConfirmLayer::kName), nullptr);
 }
