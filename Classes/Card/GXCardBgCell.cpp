@@ -1,5 +1,6 @@
 #include "Card/GXCardBgCell.h"
 
+#include "Framework/GXMenu.h"
 #include "Framework/GXTableCellDelegate.h"
 #include "engine/sprites/Sprite.h"
 
@@ -24,4 +25,11 @@ engine::Size GXCardBgCell::getBackGroundSize() {
 
 void GXCardBgCell::notifyDelegate(int tag) {
     if (cellDelegate) cellDelegate->selectedsubLayerWithCell(this, tag);
+}
+
+engine::Menu* GXCardBgCell::buttonMenu(engine::MenuItem* item) const {
+    engine::Menu* menu = GXMenu::create({item});
+    menu->setPosition(0, 0);
+    if (highPriority) menu->setHandlerPriority(kHighTouchPriority);
+    return menu;
 }

@@ -6,6 +6,10 @@
 #include "Framework/GXBaseTableViewCell.h"
 
 class GXTableCellDelegate;
+namespace engine {
+class Menu;
+class MenuItem;
+}  // namespace engine
 
 class GXCardBgCell : public GXBaseTableViewCell {
 public:
@@ -25,12 +29,18 @@ public:
     GXTableCellDelegate* getCellDelegate() const { return cellDelegate; }
     int listKind = 0;
     int rowKind = 0;
+    // Set by overlays that swallow touches (the floats, the arena): the row's buttons then sit
+    // at kHighTouchPriority, ahead of the overlay, instead of the list buttons' usual priority.
+    static constexpr int kHighTouchPriority = -130;
+    bool highPriority = false;
 
 protected:
     ~GXCardBgCell() override = default;
     virtual const char* backgroundImage() const { return kBackground; }
     // Tells the delegate that the button with this tag was tapped.
     void notifyDelegate(int tag);
+    // A menu for the row's buttons, at the priority the row asks for.
+    engine::Menu* buttonMenu(engine::MenuItem* item) const;
 
     engine::Sprite* background = nullptr;  // a child
     GXTableCellDelegate* cellDelegate = nullptr;

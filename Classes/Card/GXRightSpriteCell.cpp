@@ -1,8 +1,7 @@
 #include "Card/GXRightSpriteCell.h"
 
-#include "Framework/GXMenu.h"
 #include "engine/label/Label.h"
-#include "engine/menu/MenuItem.h"
+#include "engine/menu/Menu.h"
 #include "engine/sprites/Sprite.h"
 
 namespace {
@@ -43,8 +42,7 @@ void GXRightSpriteCell::setCardSpriteContent(engine::Node* newCard, bool enabled
     hitArea->setTag(kCardTag);
     const engine::Size area = hitArea->getContentSize();
     hitArea->setPosition(area.width / 2, area.height / 2);
-    cardMenu = GXMenu::create({hitArea});
-    cardMenu->setPosition(0, 0);
+    cardMenu = buttonMenu(hitArea);
     cardMenu->setEnabled(enabled);
     card->addChild(cardMenu);
 }

@@ -1,11 +1,10 @@
 #include "Card/GXZhengrCell.h"
 
-#include "Framework/GXMenu.h"
 #include "Framework/GXTools.h"
 #include "Model/BroadCastInfo.h"
 #include "Model/Skill.h"
 #include "engine/label/Label.h"
-#include "engine/menu/MenuItem.h"
+#include "engine/menu/Menu.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/widgets/Scale9Sprite.h"
 
@@ -71,8 +70,7 @@ engine::Menu* GXZhengrCell::slotMenu(engine::Menu* previous, engine::Node* card,
     item->setAnchorPoint({1, 1});
     item->setPosition(x, getBackGroundSize().height - kMargin);
     item->setEnabled(enabled);
-    engine::Menu* menu = GXMenu::create({item});
-    menu->setPosition(0, 0);
+    engine::Menu* menu = buttonMenu(item);
     background->addChild(menu);
     return menu;
 }

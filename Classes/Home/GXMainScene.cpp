@@ -7,6 +7,7 @@
 #include "Framework/GXScene.h"
 #include "Framework/GXSounds.h"
 #include "Home/GXBadge.h"
+#include "Home/GXFloatUserinfoLayer.h"
 #include "Home/GXHomeLayer.h"
 #include "Model/GXUser.h"
 #include "Model/Part.h"
@@ -33,6 +34,7 @@ GXMainScene* instance = nullptr;
 constexpr int kQuitAlertTag = 10;
 constexpr int kLockLabelZ = GXScene::kLoadingZOrder + 1;
 constexpr int kPayButtonPriority = 3;
+constexpr int kFloatZ = 10;
 constexpr const char* kTitleFont = "Helvetica-Bold";
 constexpr engine::Color3B kCurrencyColour{250, 247, 145};
 constexpr engine::Color3B kCombatPowerColour{0, 255, 252};
@@ -470,7 +472,12 @@ void GXMainScene::goldPaySelectedButton(engine::Ref* /*sender*/) {
 }
 
 void GXMainScene::goUserinfo(int uid) {
-    engine::log("GXMainScene: the player card of %d is not in the game yet", uid);
+    GXFloatUserinfoLayer* card = GXFloatUserinfoLayer::create();
+    card->setAnchorPoint({0, 1});
+    card->ignoreAnchorPointForPosition(false);
+    card->setPosition(0, card->getContentSize().height);
+    addChild(card, kFloatZ);
+    card->postURL("main/userinfo", "uid=" + std::to_string(uid));
 }
 void GXMainScene::goFloatArenaRankListLayer() { notYetAvailable("the arena ranking float"); }
 void GXMainScene::goAwardLayer() { notYetAvailable("the award float"); }
