@@ -484,9 +484,8 @@ void GXMainScene::goAwardLayer() { notYetAvailable("the award float"); }
 void GXMainScene::payFloatLayer(engine::Array* /*items*/) { notYetAvailable("the recharge award float"); }
 void GXMainScene::showSignInLayerWithArray(engine::Array* /*items*/) { notYetAvailable("the sign-in awards"); }
 void GXMainScene::showFightFinishAward() {
-    GXUser* user = GXUser::sharedInstance();
-    if (user->getdialogAward() != 1) return;
-    user->setdialogAward(0);
+    // The due award stays due (dialogAward is left at 1) until its screen can show it.
+    if (GXUser::sharedInstance()->getdialogAward() != 1) return;
     notYetAvailable("the level-up awards");
 }
 
