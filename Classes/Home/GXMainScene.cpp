@@ -235,7 +235,7 @@ void GXMainScene::buildTopBar() {
     countdownLabel = topBarLabel(topBar, 20, TextHAlignment::Left, {0, 0}, {70, 46});
     actionPointLabel = topBarLabel(topBar, 20, TextHAlignment::Right, {1, 0}, {286, countdownLabel->getPositionY()});
     actionPointBar = readOnlySlider("homeImage/ap_loading_bg.png", "homeImage/ap_loading_green.png",
-                                    "homeImage/ap_loading_middle.png", kActionPointCeiling);
+                                    "homeImage/ap_loading_middle.png", GXUser::kActionPointCeiling);
     if (actionPointBar) {
         actionPointBar->setPosition(70, 44);
         topBar->addChild(actionPointBar);
@@ -552,7 +552,7 @@ void GXMainScene::updateUserData() {
     if (experienceBar) experienceBar->setValue(static_cast<float>(user->getIExp()));
     silverCoinLabel->setString(decimalOrTitle(user->getVMoney1(), kSilverCoinsShownUpTo, "财大气粗"));
     crystalLabel->setString(decimalOrTitle(user->getVMoney2(), kCrystalsShownUpTo, "高富帅"));
-    actionPointLabel->setString(format("%d/%d", user->getActionPointValue(), kActionPointCeiling));
+    actionPointLabel->setString(format("%d/%d", user->getActionPointValue(), GXUser::kActionPointCeiling));
     if (actionPointBar) actionPointBar->setValue(static_cast<float>(user->getActionPointValue()));
     combatPowerLabel->setString(format("%d-%d", user->getAtkMin(), user->getAtkMax()));
 
@@ -587,16 +587,16 @@ void GXMainScene::updateUserData() {
 void GXMainScene::updateApValue(float /*dt*/) {
     GXUser* user = GXUser::sharedInstance();
     const int points = user->getActionPointValue();
-    if (points >= kActionPointCeiling) {
+    if (points >= GXUser::kActionPointCeiling) {
         countdownLabel->setVisible(false);
         return;
     }
     countdownLabel->setVisible(true);
     if (!apDisplayFrozen) {
         if (actionPointBar) actionPointBar->setValue(static_cast<float>(points));
-        actionPointLabel->setString(format("%d/%d", points, kActionPointCeiling));
+        actionPointLabel->setString(format("%d/%d", points, GXUser::kActionPointCeiling));
     }
-    const int left = std::max(0, kActionPointSeconds - user->getActionPointRemain());
+    const int left = std::max(0, GXUser::kActionPointSeconds - user->getActionPointRemain());
     countdownLabel->setString(format("剩余时间 %d:%d", left / 60, left % 60));
 }
 
