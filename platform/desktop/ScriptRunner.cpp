@@ -150,7 +150,7 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c, double now) {
     }
 
     case ScriptVerb::Quit:
-        next_ = script_.commands.size() - 1;  // the run ends here
+        state_ = State::Finished;
         return Step::Done;
     }
     return Step::Done;
