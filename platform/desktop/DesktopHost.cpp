@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -105,6 +106,12 @@ bool DesktopHost::Impl::start() {
             std::fprintf(stderr, "gxclient: no display (%s); use --headless to run without one\n", SDL_GetError());
             return false;
         }
+        // Without a display SDL falls back to drivers that show nothing; only take them on request.
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+            std::fprintf(stderr, "gxclient: no display to open a window on; use --headless to run without one\n");
+            return false;
+        }
         SDL_Point size = windowSizeFor(options.width, options.height);
         window = SDL_CreateWindow("gxclient", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                   SDL_WINDOW_RESIZABLE);
@@ -113,6 +120,7 @@ bool DesktopHost::Impl::start() {
             return false;
         }
         SDL_StopTextInput();  // on only while a field has the keyboard
+        engine::log("gxclient: %d x %d window through SDL's %s video driver", size.x, size.y, driver.c_str());
     }
 
     Director* director = Director::getInstance();

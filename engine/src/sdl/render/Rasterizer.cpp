@@ -228,10 +228,18 @@ const uint32_t* Rasterizer::sourceRow(const PixelQuad& q, const Span& span, uint
     case Sampling::Gradient: {
         const auto& c = *q.cornerColors;
         uint32_t bl = premultiplied(c[0]), br = premultiplied(c[1]), tl = premultiplied(c[2]), tr = premultiplied(c[3]);
+        // Up the left and right edges first, then across: rows of upright quads keep their
+        // edge colours, and every path computes the same integers.
+        auto fraction = [](int32_t f) { return uint32_t(std::clamp(f >> 8, 0, 256)); };
         int32_t s = span.s, t = span.t;
+        uint32_t ft = fraction(t), left = lerpLanes(bl, tl, ft), right = lerpLanes(br, tr, ft);
         for (int i = 0; i < n; ++i, s += span.ds, t += span.dt) {
-            uint32_t fs = uint32_t(std::clamp(s >> 8, 0, 256)), ft = uint32_t(std::clamp(t >> 8, 0, 256));
-            out[i] = lerpLanes(lerpLanes(bl, br, fs), lerpLanes(tl, tr, fs), ft);
+            if (span.dt != 0 && fraction(t) != ft) {
+                ft = fraction(t);
+                left = lerpLanes(bl, tl, ft);
+                right = lerpLanes(br, tr, ft);
+            }
+            out[i] = lerpLanes(left, right, fraction(s));
         }
         return out;
     }
