@@ -250,3 +250,21 @@ TEST_F(ReferenceImageTest, TheSameSceneAtTheSameTimeGivesTheSameFileBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReferenceImageTest, AGradientLayerShowsItsTwoColoursFromTopToBottom) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerGradient::create({40, 64, 140, 255}, {120, 36, 80, 255}));
+    director->runWithScene(scene);
+    director->tick(0);
+    // The pixel centres at the ends lie half a pixel inside, so within a step of the colours.
+    auto close = [](Color4B a, Color4B b) {
+        return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 && a.a == b.a;
+    };
+    EXPECT_TRUE(close(pixelAt(*renderer, 0, 0), {40, 64, 140, 255})) << pixelAt(*renderer, 0, 0);
+    EXPECT_TRUE(close(pixelAt(*renderer, kWidth - 1, kHeight - 1), {120, 36, 80, 255}))
+        << pixelAt(*renderer, kWidth - 1, kHeight - 1);
+}
+
+}  // namespace
