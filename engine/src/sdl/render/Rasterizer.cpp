@@ -152,7 +152,7 @@ void Rasterizer::fill(const PixelQuad& q) {
     double at = -q.sEdge.y / det, bt = q.sEdge.x / det;
     double cs = -(as * q.origin.x + bs * q.origin.y), ct = -(at * q.origin.x + bt * q.origin.y);
 
-    // Texel coordinates per pixel step, and whether pixels land one to one on texel centres.
+    // Texel coordinates per pixel step.
     double dudx = as * q.texS.x + at * q.texT.x, dvdx = as * q.texS.y + at * q.texT.y;
     double dudy = bs * q.texS.x + bt * q.texT.x, dvdy = bs * q.texS.y + bt * q.texT.y;
     // One to one (unit scale, turned by quarters or mirrored at most): each pixel shows the texel
