@@ -12,13 +12,13 @@
 #include "EventRouter.h"
 #include "Script.h"
 #include "ScriptRunner.h"
-#include "TextInput.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/support/FileUtils.h"
+#include "engine/textinput/Ime.h"
 
 namespace desktop {
 
@@ -146,7 +146,7 @@ void DesktopHost::Impl::shutdown() {
 }
 
 void DesktopHost::Impl::followTextInput() {
-    bool wanted = TextInput::shared().isAttached();
+    bool wanted = engine::ImeDispatcher::shared().isAttached();
     if (!window || wanted == textInputOn) return;
     textInputOn = wanted;
     if (wanted) {
