@@ -128,9 +128,8 @@ bool DesktopHost::Impl::start() {
     director->setAnimationInterval(1.0 / 60);
     auto owned = std::make_unique<engine::SdlRenderer>(options.width, options.height);
     renderer = owned.get();
-    if (window && !renderer->attachWindow(window)) return false;
     director->setRenderer(std::move(owned));
-    return true;
+    return !window || renderer->attachWindow(window);
 }
 
 void DesktopHost::Impl::shutdown() {
@@ -218,7 +217,9 @@ int DesktopHost::run(const std::function<engine::Scene*()>& makeFirstScene) {
         }
         if (s.options.exitAfter && std::chrono::duration<double>(now - begun).count() >= *s.options.exitAfter) {
             if (s.script) {
-                s.script->abort("--exit-after " + std::to_string(*s.options.exitAfter) + " s passed before the script ended");
+                char why[96];
+                std::snprintf(why, sizeof why, "--exit-after %g s passed before the script ended", *s.options.exitAfter);
+                s.script->abort(why);
                 std::fprintf(stderr, "gxclient: %s\n", s.script->failure().c_str());
                 exitCode = 1;
             }
