@@ -379,6 +379,7 @@ void Rasterizer::fillSpan(const PixelQuad& q, const Span& span) {
 }
 
 void Rasterizer::markSpan(const PixelQuad& q, const Span& span) {
+    if (clips_.back().bit < 0) return;  // beyond the nesting the stencil holds
     int n = span.x1 - span.x0;
     const uint16_t bit = uint16_t(1u << clips_.back().bit);
     uint16_t* stencil = stencil_.data() + size_t(span.y) * width_ + span.x0;
@@ -417,7 +418,7 @@ void Rasterizer::beginClipShape(const ClipOptions& options) {
             kMaxStencilClips);
         clip.stencil = false;
         clips_.push_back(clip);
-        markingShape_ = false;
+        markingShape_ = true;  // the shape is still not drawn; it marks nothing (bit −1)
         return;
     }
     if (stencil_.empty()) stencil_.assign(size_t(width_) * height_, 0);
