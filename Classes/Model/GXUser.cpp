@@ -1,15 +1,31 @@
 #include "Model/GXUser.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
+#include "Model/JsonValue.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/network/HttpResponse.h"
+#include "engine/support/NotificationCenter.h"
 #include "engine/support/UserDefault.h"
 
 namespace {
 
 GXUser* gSharedUser = nullptr;
+GXUser::RequestServices gRequestServices;
+
+constexpr const char* kPaymentDoneNotification = "NeedRefresDisplayhUserDataNOtification";
+
+// The C rule for leading decimal digits (this answer sends the currencies as strings): "120abc"
+// reads 120, "abc" 0; figures beyond the range of int stop at its ends.
+int leadingNumber(const JsonValue& value) {
+    long number = std::strtol(value.getString().c_str(), nullptr, 10);
+    return int(std::clamp<long>(number, INT_MIN, INT_MAX));
+}
 
 // A war timer's step: a negative timer settles at 0, any other counts down by one second (so
 // a timer at 0 reads -1 for one second before it settles).
@@ -26,6 +42,13 @@ GXUser* GXUser::sharedInstance() {
         }
         gSharedUser = user;  // keeps the creation reference for the life of the process
     }
+    // Registered on every call (the centre keeps one registration), so the user hears of a
+    // completed purchase even after a test or a reset forgot every observer.
+    auto& notifications = engine::NotificationCenter::shared();
+    if (!notifications.hasObserver(gSharedUser, kPaymentDoneNotification)) {
+        GXUser* user = gSharedUser;
+        notifications.addObserver(user, kPaymentDoneNotification, [user](engine::Ref*) { user->updateUserInfo(); });
+    }
     return gSharedUser;
 }
 
@@ -41,7 +64,10 @@ bool GXUser::init() {
 }
 
 // The main scene schedules the clock on the instance; a purged instance must not be called.
-GXUser::~GXUser() { engine::Director::getInstance()->getScheduler().unscheduleAllForTarget(this); }
+GXUser::~GXUser() {
+    engine::Director::getInstance()->getScheduler().unscheduleAllForTarget(this);
+    engine::NotificationCenter::shared().removeAllObservers(this);
+}
 
 void GXUser::loadSoundSwitches() {
     engine::UserDefault& settings = engine::UserDefault::shared();
@@ -98,4 +124,67 @@ void GXUser::reset() {
     setspeedFightMsg(nullptr);
     setskipFightMsg(nullptr);
     setServer(nullptr);
+    updateUserInfoHttpRequest = nullptr;
+    userLogoutHttpRequest = nullptr;
+}
+
+void GXUser::setRequestServices(RequestServices services) { gRequestServices = std::move(services); }
+
+void GXUser::updateUserInfo() {
+    if (!gRequestServices.send) {
+        engine::logAt(engine::LogLevel::Warning, "user: no request services; role/getpayinfo not sent");
+        return;
+    }
+    updateUserInfoHttpRequest = gRequestServices.send("role/getpayinfo");
+}
+
+void GXUser::logout() {
+    if (!gRequestServices.send) {
+        engine::logAt(engine::LogLevel::Warning, "user: no request services; logout not sent");
+        return;
+    }
+    userLogoutHttpRequest = gRequestServices.send("logout");
+}
+
+void GXUser::requestFinish(engine::HttpClient*, engine::HttpResponse* response) {
+    engine::HttpRequest* request = response->getRequest();
+    if (!response->isSucceeded()) return;  // no data: the handle stays
+    if (request == updateUserInfoHttpRequest.get()) {
+        engine::log("request == updateUserInfoHttpRequest");
+        payInfoArrived(response->getResponseData());
+        updateUserInfoHttpRequest = nullptr;
+    } else if (request == userLogoutHttpRequest.get()) {
+        engine::log("request == userLogoutHttpRequest");
+        // Cleared first: a successful logout resets the user and starts the sign-in again.
+        engine::RefPtr<engine::HttpRequest> answered = std::move(userLogoutHttpRequest);
+        logoutAnswered(response->getResponseData());
+    }
+}
+
+void GXUser::payInfoArrived(const std::string& body) {
+    const JsonValue value = JsonValue::parse(body);
+    auto& notifications = engine::NotificationCenter::shared();
+    if (value.has("userdata")) {
+        const JsonValue userdata = value["userdata"];
+        if (userdata.has("v_money2")) setVMoney2(leadingNumber(userdata["v_money2"]));
+        if (userdata.has("vip")) setVIP(userdata["vip"].getInt());
+        if (userdata.has("v_money1")) setVMoney1(leadingNumber(userdata["v_money1"]));
+        auto* info = engine::Dictionary::create();
+        info->setObject(engine::String::create(std::to_string(getVMoney2())), "v_money2");
+        info->setObject(engine::String::create(std::to_string(getVIP())), "vip");
+        notifications.postNotification("NeedRefresDisplayhUserInfoNOtification", info);
+    }
+    auto* product = engine::Dictionary::create();
+    product->setObject(engine::String::create(value["next_vip_info"].getString()), "vipinfo");
+    product->setObject(engine::Integer::create(value["next_vip"].getInt()), "vipLelve");
+    notifications.postNotification("In_app_get_product_success", product);
+}
+
+void GXUser::logoutAnswered(const std::string& body) {
+    const JsonValue value = JsonValue::parse(body);
+    if (value["ok"].getInt() == 1) {
+        if (gRequestServices.logoutSucceed) gRequestServices.logoutSucceed();
+    } else if (gRequestServices.showAlert) {
+        gRequestServices.showAlert("注销失败，请检查网络连接");
+    }
 }

@@ -3,6 +3,9 @@
 // server's switches add. One instance lives for the whole process; every screen reads it and
 // the answers of the server (through ModelDataTool) write it.
 
+#include <functional>
+#include <string>
+
 #include "Model/Athletics.h"
 #include "Model/Level.h"
 #include "Model/ModelProperty.h"
@@ -11,6 +14,12 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Values.h"
+#include "engine/network/HttpRequest.h"
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+}  // namespace engine
 
 class GXUser : public User {
 public:
@@ -81,9 +90,37 @@ public:
     // login's user data overwrites them.
     void reset();
 
+    // The user's own two requests: the pay information after a purchase ("role/getpayinfo",
+    // also sent when "NeedRefresDisplayhUserDataNOtification" is posted) and logout ("logout").
+    // How they travel and how their outcome is shown belong to the layers above the model,
+    // which install these services at launch; without them the requests are logged and dropped.
+    struct RequestServices {
+        // Sends the path with no parameters to this user's requestFinish; the request or nullptr.
+        std::function<engine::HttpRequest*(const std::string& path)> send;
+        // A message with a "确定" button on the running scene.
+        std::function<void(const std::string& message)> showAlert;
+        // The server accepted the logout: forget the sign-in and start it again.
+        std::function<void()> logoutSucceed;
+    };
+    static void setRequestServices(RequestServices services);
+
+    void updateUserInfo();
+    void logout();
+    // The answer to either request (a failed transfer is ignored and its handle stays).
+    void requestFinish(engine::HttpClient* client, engine::HttpResponse* response);
+    engine::HttpRequest* getUpdateUserInfoHttpRequest() const { return updateUserInfoHttpRequest.get(); }
+    engine::HttpRequest* getUserLogoutHttpRequest() const { return userLogoutHttpRequest.get(); }
+
 protected:
     bool init();
 
     GXUser() = default;
     ~GXUser() override;
+
+private:
+    void payInfoArrived(const std::string& body);
+    void logoutAnswered(const std::string& body);
+
+    engine::RefPtr<engine::HttpRequest> updateUserInfoHttpRequest;
+    engine::RefPtr<engine::HttpRequest> userLogoutHttpRequest;
 };

@@ -193,7 +193,7 @@ void EventSocketServer::deliverPending()
 
 void EventSocketServer::dropClosed()
 {
-    std::erase_if(connections_, [this](const Connection& connection) {
+    std::erase_if(connections_, [](const Connection& connection) {
         if (!connection.broken && !(connection.closeWhenWritten && connection.out.empty())) return false;
         close(connection.fd);
         return true;

@@ -3,13 +3,19 @@
 // a back end turns them into pixels (the SDL back end) or only counts them (NullRenderer, for
 // headless runs and tests).
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/base/Geometry.h"
 
 namespace engine {
 
 class Texture;  // defined by the module that loads images
+
+// How a quad's pixels combine with what is already drawn. Normal is "over" (a texture with
+// premultiplied alpha is composed as such); Additive adds the pixels' light (glows, particles).
+enum class BlendMode : uint8_t { Normal, Additive };
 
 // One rectangle to draw: `rect` in the node's own space, placed by `transform` (node space to
 // design space). A quad without a texture is a solid rectangle of `color`.
@@ -18,7 +24,20 @@ struct Quad {
     Rect rect;
     Color4B color;  // displayed colour and opacity
     const Texture* texture = nullptr;
-    Rect textureRect;  // the pixels of the texture that the quad shows
+    Rect textureRect;  // the pixels of the texture that the quad shows (y down)
+    BlendMode blend = BlendMode::Normal;
+    bool greyscale = false;  // drawn in shades of grey (disabled buttons, locked cards)
+    // Colours of the corners (bottom-left, bottom-right, top-left, top-right) blended across
+    // the quad, in place of `color` (gradient layers).
+    std::optional<std::array<Color4B, 4>> cornerColors = std::nullopt;
+};
+
+// A clipping region's rules: the content shows inside the shape (or outside it when
+// inverted); a textured shape counts only where its pixels' alpha is above the threshold
+// (1 counts the whole quads, as if untextured).
+struct ClipOptions {
+    bool inverted = false;
+    float alphaThreshold = 1;
 };
 
 class Renderer {
@@ -30,6 +49,11 @@ public:
     virtual void drawQuad(const Quad& quad) = 0;
     // Clipping (stencils) nests; drawing between push and pop is limited to the region.
     virtual void pushClip(const Quad& region) = 0;
+    // A region whose shape is every quad drawn from beginClip to endClipShape (a clipping
+    // node's stencil subtree); ended by popClip like pushClip. The default takes no shape and
+    // clips to nothing: back ends that clip override both.
+    virtual void beginClip(const ClipOptions&) { pushClip(Quad{}); }
+    virtual void endClipShape() {}
     virtual void popClip() = 0;
     virtual void endFrame() = 0;
 };

@@ -1,0 +1,31 @@
+#pragma once
+// Screens of the layers above the framework that the framework itself opens: the welcome
+// screen (at launch, after a forced re-login, after logout) and the recharge screen (the
+// "去充值" button of a not-enough-currency alert). Those layers register their builders at
+// start; until one is registered the framework says so in the log and carries on.
+
+#include <functional>
+
+namespace engine {
+class Node;
+}
+
+class GXScreenHooks {
+public:
+    using ScreenFactory = std::function<engine::Node*()>;
+    using Action = std::function<void()>;
+
+    static void setWelcomeScreenFactory(ScreenFactory factory);
+    // A new welcome screen, or nullptr (logged) while none is registered.
+    static engine::Node* createWelcomeScreen();
+
+    static void setRechargeOpener(Action open);
+    static void openRecharge();
+
+    // Starts the sign-in again: a new root scene holding a new welcome screen (tag 10) replaces
+    // the whole scene stack.
+    static void returnToWelcome();
+
+    // Tests: forgets every registration.
+    static void reset();
+};

@@ -1,0 +1,159 @@
+#include "ScriptRunner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "SceneQuery.h"
+#include "TextInput.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneDump.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+
+namespace desktop {
+
+using engine::Director;
+using engine::Point;
+
+namespace {
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", s);
+    return text;
+}
+
+engine::Node* runningScene() { return Director::getInstance()->getRunningScene(); }
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Script script, std::string outputDir, Screenshooter screenshot)
+    : script_(std::move(script)), outputDir_(std::move(outputDir)), screenshot_(std::move(screenshot)) {
+    if (script_.commands.empty()) state_ = State::Finished;
+}
+
+int ScriptRunner::currentLine() const { return next_ < script_.commands.size() ? script_.commands[next_].line : 0; }
+
+ScriptRunner::State ScriptRunner::advance(double now) {
+    while (state_ == State::Running) {
+        const ScriptCommand& command = script_.commands[next_];
+        if (!started_) {
+            started_ = true;
+            startedAt_ = now;
+        }
+        Step step = run(command, now);
+        if (state_ != State::Running || step == Step::Wait) break;
+        started_ = false;
+        if (++next_ == script_.commands.size()) state_ = State::Finished;
+        if (step == Step::Yield) break;
+    }
+    return state_;
+}
+
+void ScriptRunner::abort(const std::string& why) {
+    if (state_ != State::Running) return;
+    fail(script_.commands[next_], why);
+}
+
+void ScriptRunner::fail(const ScriptCommand& command, const std::string& why) {
+    state_ = State::Failed;
+    failure_ = "script " + script_.name + " line " + std::to_string(command.line) + " (" + command.source + "): " + why;
+}
+
+bool ScriptRunner::writeFile(const std::string& name, const std::string& content) {
+    std::ofstream out(outputDir_ + "/" + name, std::ios::binary);
+    out << content;
+    return bool(out.flush());
+}
+
+ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c, double now) {
+    auto& touches = engine::TouchDispatcher::current();
+    const double elapsed = now - startedAt_;
+    switch (c.verb) {
+    case ScriptVerb::Wait:
+        return elapsed >= c.numbers[0] ? Step::Done : Step::Wait;
+
+    case ScriptVerb::Tap:
+        touches.tap(Point(float(c.numbers[0]), float(c.numbers[1])));
+        return Step::Yield;
+
+    case ScriptVerb::Drag: {
+        Point from(float(c.numbers[0]), float(c.numbers[1])), to(float(c.numbers[2]), float(c.numbers[3]));
+        double duration = c.numbers[4];
+        if (elapsed == 0) {
+            touches.touchBegan(0, from);
+            dragAt_ = from;
+            if (duration > 0) return Step::Wait;
+        }
+        double f = duration > 0 ? std::min(1.0, elapsed / duration) : 1;
+        Point at = from + (to - from) * float(f);
+        if (!(at == dragAt_)) touches.touchMoved(0, at);
+        dragAt_ = at;
+        if (f < 1) return Step::Wait;
+        touches.touchEnded(0, to);
+        return Step::Yield;
+    }
+
+    case ScriptVerb::KeyBack:
+        engine::KeypadDispatcher::current().backKey();
+        return Step::Yield;
+
+    case ScriptVerb::Type:
+        if (!TextInput::shared().insertText(c.text)) fail(c, "no text field has the keyboard");
+        return Step::Yield;
+
+    case ScriptVerb::TapText:
+    case ScriptVerb::TapImage: {
+        bool text = c.verb == ScriptVerb::TapText;
+        engine::Node* scene = runningScene();
+        engine::Node* target = scene ? findTopmostVisible(*scene, text ? "text" : "image", c.text) : nullptr;
+        if (!target) {
+            fail(c, std::string(text ? "no visible label or text item shows '" : "no visible sprite or image item shows '") +
+                        c.text + "'");
+            return Step::Done;
+        }
+        touches.tap(tapPoint(*target));
+        return Step::Yield;
+    }
+
+    case ScriptVerb::ExpectText:
+    case ScriptVerb::ExpectImage: {
+        bool text = c.verb == ScriptVerb::ExpectText;
+        engine::Node* scene = runningScene();
+        if (scene && findTopmostVisible(*scene, text ? "text" : "image", c.text)) return Step::Done;
+        if (elapsed < c.timeout) return Step::Wait;
+        fail(c, std::string(text ? "no visible label showed '" : "no visible picture showed '") + c.text + "' within " +
+                    seconds(c.timeout));
+        return Step::Done;
+    }
+
+    case ScriptVerb::Shot: {
+        std::string path = outputDir_ + "/" + c.text + ".png";
+        if (!screenshot_ || !screenshot_(path)) fail(c, "cannot write " + path);
+        else engine::log("script: wrote %s", path.c_str());
+        return Step::Done;
+    }
+
+    case ScriptVerb::Dump: {
+        engine::Node* scene = runningScene();
+        if (!scene) {
+            fail(c, "no scene is running");
+        } else if (!writeFile(c.text + ".json", engine::dumpSceneGraph(*scene))) {
+            fail(c, "cannot write " + outputDir_ + "/" + c.text + ".json");
+        } else {
+            engine::log("script: wrote %s/%s.json", outputDir_.c_str(), c.text.c_str());
+        }
+        return Step::Done;
+    }
+
+    case ScriptVerb::Quit:
+        next_ = script_.commands.size() - 1;  // the run ends here
+        return Step::Done;
+    }
+    return Step::Done;
+}
+
+}  // namespace desktop

@@ -1,0 +1,113 @@
+// The user state's own requests: the pay information after a purchase and logout.
+
+#include <gtest/gtest.h>
+
+#include "FrameworkFixture.h"
+#include "Framework/GXBaseLayer.h"
+#include "Framework/GXScene.h"
+#include "Framework/GXScreenHooks.h"
+#include "Framework/GXUserRequests.h"
+#include "ScreenHelpers.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
+
+using namespace frameworktest;
+using engine::HttpReply;
+
+namespace {
+
+class UserRequests : public FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        GXUserRequests::install();
+        GXScreenHooks::setWelcomeScreenFactory([] {
+            auto* welcome = GXBaseLayer::create();
+            welcome->setName("welcome");
+            return welcome;
+        });
+        scene = GXScene::create();
+        director->runWithScene(scene);
+        director->tick(0);
+        auto& notifications = engine::NotificationCenter::shared();
+        notifications.addObserver(this, "NeedRefresDisplayhUserInfoNOtification", [this](engine::Ref* object) {
+            auto* info = static_cast<engine::Dictionary*>(object);
+            userInfo.push_back(info->objectForKey<engine::String>("v_money2")->getString() + "/" +
+                               info->objectForKey<engine::String>("vip")->getString());
+        });
+        notifications.addObserver(this, "In_app_get_product_success", [this](engine::Ref* object) {
+            auto* info = static_cast<engine::Dictionary*>(object);
+            products.push_back(info->objectForKey<engine::String>("vipinfo")->getString() + "/" +
+                               std::to_string(info->objectForKey<engine::Integer>("vipLelve")->getValue()));
+        });
+    }
+    void TearDown() override {
+        engine::NotificationCenter::shared().removeAllObservers(this);
+        GXScreenHooks::reset();
+        FrameworkTest::TearDown();
+    }
+    GXScene* scene = nullptr;
+    std::vector<std::string> userInfo, products;
+};
+
+}  // namespace
+
+TEST_F(UserRequests, APurchaseRefreshesThePayInformation) {
+    server->answerOnce(url("role/getpayinfo"),
+                       HttpReply::ok(R"({"ok":1,"userdata":{"v_money2":"120abc","vip":3,"v_money1":"9000"},
+                                         "next_vip_info":"再充值100晶石升级VIP4","next_vip":4})"));
+    user->setVMoney1(5);
+    engine::NotificationCenter::shared().postNotification("NeedRefresDisplayhUserDataNOtification");
+    ASSERT_EQ(server->sent().size(), 1u);
+    EXPECT_EQ(server->sent()[0].body, "token=tok-secret-42");
+    EXPECT_NE(user->getUpdateUserInfoHttpRequest(), nullptr);
+    run(0.05);
+    EXPECT_EQ(user->getVMoney2(), 120);
+    EXPECT_EQ(user->getVIP(), 3);
+    EXPECT_EQ(user->getVMoney1(), 9000);
+    EXPECT_EQ(userInfo, std::vector<std::string>{"120/3"});
+    EXPECT_EQ(products, std::vector<std::string>{"再充值100晶石升级VIP4/4"});
+    EXPECT_EQ(user->getUpdateUserInfoHttpRequest(), nullptr);
+
+    // Without "userdata" only the product notification comes; a failed transfer is ignored.
+    server->answerOnce(url("role/getpayinfo"), HttpReply::ok(R"({"ok":1})"));
+    user->updateUserInfo();
+    run(0.05);
+    EXPECT_EQ(userInfo.size(), 1u);
+    EXPECT_EQ(products.back(), "/0");
+    server->answerOnce(url("role/getpayinfo"), HttpReply::transferFailure());
+    user->updateUserInfo();
+    run(0.05);
+    EXPECT_EQ(products.size(), 2u);
+    EXPECT_NE(user->getUpdateUserInfoHttpRequest(), nullptr);
+    EXPECT_TRUE(alertsOnScreen().empty());
+}
+
+TEST_F(UserRequests, RefusedLogoutKeepsTheUserAndSaysSo) {
+    server->answerOnce(url("logout"), HttpReply::ok(R"({"ok":0})"));
+    engine::LogCapture log;
+    user->logout();
+    run(0.05);
+    EXPECT_TRUE(log.contains("request == userLogoutHttpRequest"));
+    auto alerts = alertsOnScreen();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(titleOf(alerts[0]), "注销失败，请检查网络连接");
+    EXPECT_EQ(captionsOf(alerts[0]), std::vector<std::string>{"确定"});
+    ASSERT_NE(user->getToken(), nullptr);
+    EXPECT_EQ(user->getUserLogoutHttpRequest(), nullptr);
+}
+
+TEST_F(UserRequests, AcceptedLogoutForgetsTheSignInAndReturnsToWelcome) {
+    user->setVLevel(30);
+    server->answerOnce(url("logout"), HttpReply::ok(R"({"ok":1})"));
+    user->logout();
+    run(0.05);
+    EXPECT_EQ(user->getToken(), nullptr);
+    EXPECT_EQ(user->getHostName(), nullptr);
+    EXPECT_EQ(user->getVLevel(), 30);  // kept until the next login fills it
+    auto* root = dynamic_cast<GXScene*>(director->getRunningScene());
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root, scene);
+    ASSERT_NE(root->getChildByTag(10), nullptr);
+    EXPECT_EQ(root->getChildByTag(10)->getName(), "welcome");
+}
