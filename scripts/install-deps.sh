@@ -10,6 +10,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libclang-rt-14-dev
+  default-jdk-headless
 )
 
 missing=()
