@@ -148,21 +148,21 @@ Color4B LayerGradient::colorAt(Point local) const {
 }
 
 void LayerGradient::draw(Renderer& renderer, const RenderState& self) {
-    // Bands across the main axis of the direction, each of the colour at its middle.
-    constexpr int kBands = 32;
+    // The gradient is linear, so the colours at the four corners, blended across the quad,
+    // give every point its colour.
     const Size& size = getContentSize();
-    const bool vertical = std::abs(direction_.y) >= std::abs(direction_.x);
-    for (int i = 0; i < kBands; ++i) {
-        Rect band = vertical ? Rect(0, size.height * float(i) / kBands, size.width, size.height / kBands)
-                             : Rect(size.width * float(i) / kBands, 0, size.width / kBands, size.height);
-        Color4B c = colorAt(band.center());
-        Quad quad;
-        quad.transform = self.transform;
-        quad.rect = band;
-        quad.color = {uint8_t(c.r * self.color.r / 255), uint8_t(c.g * self.color.g / 255),
-                      uint8_t(c.b * self.color.b / 255), uint8_t(c.a * self.opacity / 255)};
-        renderer.drawQuad(quad);
-    }
+    auto shown = [&](Point corner) {
+        Color4B c = colorAt(corner);
+        return Color4B{uint8_t(c.r * self.color.r / 255), uint8_t(c.g * self.color.g / 255),
+                       uint8_t(c.b * self.color.b / 255), uint8_t(c.a * self.opacity / 255)};
+    };
+    Quad quad;
+    quad.transform = self.transform;
+    quad.rect = Rect(Point(), size);
+    quad.color = shown(size.width > 0 && size.height > 0 ? Point(size.width / 2, size.height / 2) : Point());
+    quad.cornerColors = std::array<Color4B, 4>{shown(Point(0, 0)), shown(Point(size.width, 0)),
+                                               shown(Point(0, size.height)), shown(Point(size.width, size.height))};
+    renderer.drawQuad(quad);
 }
 
 }  // namespace engine

@@ -106,6 +106,9 @@ void Sprite::draw(Renderer& renderer, const RenderState& self) {
     }
     Quad quad;
     quad.color = {self.color.r, self.color.g, self.color.b, self.opacity};
+    // Adding light (dst factor one) is the additive mode; every other pair composes "over",
+    // as premultiplied when the texture says so.
+    quad.blend = blend_.dst == BlendFunc::kOne ? BlendMode::Additive : BlendMode::Normal;
     quad.texture = texture_.get();
     quad.textureRect = textureRect_;
     if (rotated_) {

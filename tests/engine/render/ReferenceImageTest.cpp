@@ -43,14 +43,12 @@ RefPtr<Texture> ringTexture() {
     return makeTexture(24, 24, pixels);
 }
 
-// A quad with the renderer's own effects, until sprites pass them on.
-class EffectQuad : public Node {
+// A picture in shades of grey, until a sprite kind offers it.
+class GreyQuad : public Node {
 public:
-    static EffectQuad* create(Texture* texture, BlendMode blend, bool greyscale) {
-        auto* node = createAutoreleased<EffectQuad>();
+    static GreyQuad* create(Texture* texture) {
+        auto* node = createAutoreleased<GreyQuad>();
         node->texture_ = texture;
-        node->blend_ = blend;
-        node->greyscale_ = greyscale;
         node->setContentSize(texture->getContentSize());
         node->setAnchorPoint({0.5f, 0.5f});
         return node;
@@ -59,15 +57,12 @@ public:
         Quad quad = textured(Rect(Point(), getContentSize()), texture_.get(), Rect(Point(), getContentSize()));
         quad.transform = self.transform;
         quad.color = {self.color.r, self.color.g, self.color.b, self.opacity};
-        quad.blend = blend_;
-        quad.greyscale = greyscale_;
+        quad.greyscale = true;
         renderer.drawQuad(quad);
     }
 
 private:
     RefPtr<Texture> texture_;
-    BlendMode blend_ = BlendMode::Normal;
-    bool greyscale_ = false;
 };
 
 // Shows its children only where its stencil node draws (or outside it, inverted), as a
@@ -167,9 +162,12 @@ protected:
         auto sheet = makeTexture(12, 24, sheetPixels);
         auto* frame = SpriteFrame::create(sheet.get(), Rect(0, 0, 24, 12), true, Point(), Size(24, 12));
         placed(Sprite::createWithSpriteFrame(frame), 80, 70);
-        placed(EffectQuad::create(ring.get(), BlendMode::Additive, false), 115, 70);
-        placed(EffectQuad::create(ring.get(), BlendMode::Additive, false), 123, 74);
-        placed(EffectQuad::create(ring.get(), BlendMode::Normal, true), 140, 110);
+        for (Point at : {Point(115, 70), Point(123, 74)}) {
+            auto* glow = Sprite::createWithTexture(ring.get());
+            glow->setBlendFunc(BlendFunc::additive());
+            placed(glow, at.x, at.y);
+        }
+        placed(GreyQuad::create(ring.get()), 140, 110);
 
         auto* label = Label::create("你好，世界 42", "Helvetica", 18);
         label->setColor({255, 230, 90});
