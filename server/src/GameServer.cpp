@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include "HubEndpoints.h"
 #include "engine/base/Log.h"
 
 std::string dumpAnswer(const nlohmann::json& answer)
@@ -11,6 +12,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     : world_(world), sessions_(sessions), socket_(std::move(socket))
 {
     addCoreEndpoints();
+    addHubEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

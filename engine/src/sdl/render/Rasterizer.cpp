@@ -98,10 +98,13 @@ inline uint32_t bilinearPairs(const uint32_t* ab, const uint32_t* cd, const Bili
     const __m128i zero = _mm_setzero_si128();
     __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ab)), zero);
     __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cd)), zero);
-    __m128i wTop = _mm_set_epi16(short(w.w10), short(w.w10), short(w.w10), short(w.w10), short(w.w00), short(w.w00),
-                                 short(w.w00), short(w.w00));
-    __m128i wBottom = _mm_set_epi16(short(w.w11), short(w.w11), short(w.w11), short(w.w11), short(w.w01), short(w.w01),
-                                    short(w.w01), short(w.w01));
+    // [w00 × 4, w10 × 4] and [w01 × 4, w11 × 4] from two words each.
+    auto spread = [](uint32_t left, uint32_t right) {
+        __m128i pair = _mm_cvtsi32_si128(int(left | (right << 16)));
+        pair = _mm_unpacklo_epi16(pair, pair);
+        return _mm_unpacklo_epi32(pair, pair);
+    };
+    __m128i wTop = spread(w.w00, w.w10), wBottom = spread(w.w01, w.w11);
     __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
     sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
     sum = _mm_srli_epi16(sum, 8);

@@ -1,0 +1,622 @@
+#include "Home/GXMainScene.h"
+
+#include <cstdio>
+
+#include "Framework/GXBuildSettings.h"
+#include "Framework/GXItemSprite.h"
+#include "Framework/GXScene.h"
+#include "Home/GXBadge.h"
+#include "Home/GXHomeLayer.h"
+#include "Home/GXValueBar.h"
+#include "Model/GXUser.h"
+#include "Model/Part.h"
+#include "Model/Team.h"
+#include "Net/BroadCastSprite.h"
+#include "Platform/GXNavite.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
+#include "engine/base/Values.h"
+#include "engine/core/Director.h"
+#include "engine/label/Label.h"
+#include "engine/menu/Menu.h"
+#include "engine/network/HttpResponse.h"
+#include "engine/support/NotificationCenter.h"
+
+namespace {
+
+GXMainScene* instance = nullptr;
+
+constexpr int kQuitAlertTag = 10;
+constexpr int kLockLabelZ = GXScene::kLoadingZOrder + 1;
+constexpr int kPayButtonPriority = 3;
+constexpr const char* kTitleFont = "Helvetica-Bold";
+constexpr engine::Color3B kCurrencyColour{250, 247, 145};
+constexpr engine::Color3B kCombatPowerColour{0, 255, 252};
+
+// The screen tags the stack returns to, for tabs 1 to 6 (0: the tab's screen has no tag).
+constexpr int kTabScreenTags[GXMainScene::kTabCount] = {GXHomeLayer::kTag, 103, 102, 0, 0, 111};
+
+engine::Label* topBarLabel(engine::Node* parent, float size, engine::TextHAlignment align, engine::Point anchor,
+                           engine::Point position, engine::Color3B colour = engine::Color3B::white()) {
+    engine::Label* label = engine::Label::create("", kTitleFont, size, {}, align);
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    label->setColor(colour);
+    parent->addChild(label);
+    return label;
+}
+
+engine::Sprite* topBarIcon(engine::Node* parent, const char* file, engine::Point anchor, engine::Point position) {
+    engine::Sprite* icon = engine::Sprite::create(file);
+    if (!icon) icon = engine::Sprite::create();
+    icon->setAnchorPoint(anchor);
+    icon->setPosition(position);
+    parent->addChild(icon);
+    return icon;
+}
+
+std::string decimalOrTitle(int value, int shownUpTo, const char* title) {
+    return value < shownUpTo ? std::to_string(value) : std::string(title);
+}
+
+std::string format(const char* pattern, int a, int b) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+}  // namespace
+
+// --- lifetime ------------------------------------------------------------------------------
+
+GXMainScene* GXMainScene::sharedInstance() {
+    if (!instance) instance = create();
+    return instance;
+}
+
+bool GXMainScene::hasSharedInstance() { return instance != nullptr; }
+
+void GXMainScene::destroyMainScene() {
+    if (!instance) return;
+    engine::NotificationCenter::shared().removeAllObservers(instance);
+    instance = nullptr;
+}
+
+GXMainScene::~GXMainScene() {
+    engine::NotificationCenter::shared().removeAllObservers(this);
+    if (instance == this) instance = nullptr;
+}
+
+bool GXMainScene::init() {
+    if (!GXBaseScene::init()) return false;
+    Script1Array_ = nullptr;
+    Script2Array_ = nullptr;
+    FightData_ = nullptr;
+    auto& notifications = engine::NotificationCenter::shared();
+    notifications.addObserver(this, "NeedRefresDisplayhUserInfoNOtification", [this](engine::Ref*) { updateUserData(); });
+    MPopLayerStack_ = engine::Array::create();
+
+    buildBottomBar();
+    buildTopBar();
+    // Marks tab 1; it is already the current tab, so nothing is built.
+    menuClickCallBack(tabItem(kHomeTab));
+    schedule(&GXMainScene::updateApValue, 1.0f);
+    buildContentRoot();
+
+    notifications.addObserver(this, "GX_KEY_UPDATE_USER_DATE_NOTIFICATION", [this](engine::Ref*) { updateUserData(); });
+    notifications.addObserver(this, "UPDATE_TEMS_NOTIFICATION", [this](engine::Ref*) { upateTeamsData(); });
+    updateUserData();
+    upateTeamsData();
+    // A failed purchase needs nothing from the hub: the recharge screen tells the player.
+    notifications.addObserver(this, "In_app_parchase_Error", [](engine::Ref*) {});
+    notifications.addObserver(this, "unlockNotificationIdentifier", [this](engine::Ref*) { unlockScreen(); });
+    setKeypadEnabled(true);
+    notifications.addObserver(this, "ApplicationWillEnterForegroundNOtification",
+                              [this](engine::Ref*) { applicationWillEnterForeground(); });
+    schedule("GXUser::updateApValueSchele",
+             [](float dt) { GXUser::sharedInstance()->updateApValueSchele(dt); }, 1.0f);
+
+    GXNavite::setMainSceneHooks({[] { destroyMainScene(); },
+                                 [](int kind, const std::string& receipt) {
+                                     if (instance) instance->postIAPValidateData(kind, receipt);
+                                 }});
+    return true;
+}
+
+void GXMainScene::buildBottomBar() {
+    const engine::Size size = getContentSize();
+    engine::Sprite* bar = engine::Sprite::create("homeImage/home_down_bg.png");
+    if (!bar) bar = engine::Sprite::create();
+    bar->setAnchorPoint({0, 0});
+    bar->setPosition(0, 0);
+    addChild(bar);
+    const engine::Size barSize = bar->getContentSize();
+
+    ticker = BroadCastSprite::create();
+    if (ticker) {
+        ticker->setAnchorPoint({0.5f, 0});
+        ticker->setPosition(barSize.width * 0.5f, barSize.height - 24);
+        bar->addChild(ticker, -1);
+    }
+
+    tabMenu = engine::Menu::create();
+    for (int tab = 1; tab <= kTabCount; ++tab) {
+        char normal[64], selected[64];
+        std::snprintf(normal, sizeof normal, "homeImage/nav_button_%d_0.png", tab);
+        std::snprintf(selected, sizeof selected, "homeImage/nav_button_%d_1.png", tab);
+        engine::MenuItem* item =
+            engine::MenuItemImage::create(normal, selected, engine::menuCallback(this, &GXMainScene::menuClickCallBack));
+        if (!item) continue;
+        item->setTag(tab);
+        tabMenu->addItem(item);
+    }
+    tabMenu->alignItemsHorizontallyWithPadding(0);
+    tabMenu->setAnchorPoint({0.5f, 0.5f});
+    tabMenu->setContentSize(barSize);
+    tabMenu->setPosition(size.width * 0.5f, 55);
+    addChild(tabMenu);
+
+    shopBadge = GXBadge::create();
+    if (engine::MenuItemSprite* shop = tabItem(kShopTab); shop && shopBadge) {
+        const engine::Size item = shop->getContentSize();
+        shopBadge->setPosition(item.width - 28, item.height - 28);
+        shop->addChild(shopBadge);
+    }
+}
+
+void GXMainScene::buildTopBar() {
+    const engine::Size size = getContentSize();
+    topBar = engine::Sprite::create("homeImage/home_top_bg.png");
+    if (!topBar) topBar = engine::Sprite::create();
+    topBar->setAnchorPoint({0.5f, 0.5f});
+    topBar->setPosition(size.width * 0.5f, size.height - 64);
+    addChild(topBar);
+    const float Wt = topBar->getContentSize().width, Ht = topBar->getContentSize().height;
+    using engine::TextHAlignment;
+
+    nicknameLabel = topBarLabel(topBar, 26, TextHAlignment::Left, {0, 0}, {20, Ht - 47});
+    engine::Sprite* levelIcon = topBarIcon(topBar, "homeImage/home_ico_lv.png", {0, 0}, {220, Ht - 43});
+    levelLabel = engine::LabelAtlas::create("1:", "numeric/numeric_1.png", 16, 22, '0');
+    if (levelLabel) {
+        levelLabel->setAnchorPoint({0, 0});
+        levelLabel->setPosition(260, levelIcon->getPositionY());
+        topBar->addChild(levelLabel);
+    }
+    experienceBar = GXValueBar::create("homeImage/exp_loading_bg.png", "homeImage/exp_loading_yellow.png",
+                                       "homeImage/exp_loading_yellow.png", 0, 100);
+    if (experienceBar) {
+        experienceBar->setAnchorPoint({0, 0});
+        experienceBar->setPosition(220, nicknameLabel->getPositionY());
+        topBar->addChild(experienceBar);
+    }
+
+    engine::Sprite* coinIcon = topBarIcon(topBar, "homeImage/home_top_title_yb.png", {0, 0}, {Wt * 0.5f + 7, Ht - 51});
+    silverCoinLabel = topBarLabel(topBar, 24, TextHAlignment::Left, {0, 0},
+                                  {coinIcon->getPositionX() + coinIcon->getContentSize().width, Ht - 48},
+                                  kCurrencyColour);
+
+    // The whole corner of the currencies opens the recharge screen.
+    engine::Sprite* payArea = engine::Sprite::create();
+    payArea->setContentSize({120, 80});
+    engine::MenuItemSprite* payButton =
+        engine::MenuItemSprite::create(payArea, payArea, engine::menuCallback(this, &GXMainScene::goldPaySelectedButton));
+    payButton->setPosition(size.width - 140, size.height - 40);
+    engine::Menu* payMenu = engine::Menu::create({payButton});
+    payMenu->setPosition(0, 0);
+    payMenu->setHandlerPriority(kPayButtonPriority);
+    addChild(payMenu);
+
+    engine::Sprite* crystalIcon =
+        topBarIcon(topBar, "homeImage/home_top_title_bs.png", {0.5f, 0.5f}, {Wt * 0.5f + 187, Ht - 33});
+    crystalLabel = topBarLabel(topBar, 24, TextHAlignment::Left, {0, 0},
+                               {crystalIcon->getPositionX() + crystalIcon->getContentSize().width * 0.5f, Ht - 48},
+                               kCurrencyColour);
+
+    topBarIcon(topBar, "homeImage/home_top_title_tl.png", {0, 0}, {20, 38});
+    countdownLabel = topBarLabel(topBar, 20, TextHAlignment::Left, {0, 0}, {70, 46});
+    actionPointLabel = topBarLabel(topBar, 20, TextHAlignment::Right, {1, 0}, {286, countdownLabel->getPositionY()});
+    actionPointBar = GXValueBar::create("homeImage/ap_loading_bg.png", "homeImage/ap_loading_green.png",
+                                        "homeImage/ap_loading_middle.png", 0, kActionPointCeiling);
+    if (actionPointBar) {
+        actionPointBar->setAnchorPoint({0, 0});
+        actionPointBar->setPosition(70, 44);
+        topBar->addChild(actionPointBar);
+    }
+
+    engine::Sprite* powerIcon = topBarIcon(topBar, "homeImage/home_top_title_zd.png", {0, 0}, {coinIcon->getPositionX(), 38});
+    combatPowerLabel = topBarLabel(topBar, 24, TextHAlignment::Left, {0, 0},
+                                   {powerIcon->getPositionX() + powerIcon->getContentSize().width, 42},
+                                   kCombatPowerColour);
+}
+
+void GXMainScene::buildContentRoot() {
+    const engine::Size size = getContentSize();
+    const float topBarHeight = topBar->getContentSize().height;
+    contentRoot = GXBaseLayer::create();
+    contentRoot->setContentSize({size.width, size.height - topBarHeight - kTabBarHeight});
+    contentRoot->setAnchorPoint({0, 1});
+    contentRoot->ignoreAnchorPointForPosition(false);
+    contentRoot->setPosition(0, size.height - topBarHeight);
+    pushLayer(contentRoot, 0);
+}
+
+// --- the layer stack -----------------------------------------------------------------------
+
+GXBaseLayer* GXMainScene::topLayer() const {
+    return MPopLayerStack_ ? dynamic_cast<GXBaseLayer*>(MPopLayerStack_->lastObject()) : nullptr;
+}
+
+void GXMainScene::pushLayer(GXBaseLayer* layer, float duration) {
+    GX_ASSERT(layer, "the scene should not null");
+    if (!layer) return;
+    // The content root places every screen; it is the first layer pushed and places itself.
+    const engine::Point target = contentRoot->getPosition();
+    if (GXBaseLayer* top = topLayer()) top->removeFromParentAndCleanup(false);
+    MPopLayerStack_->addObject(layer);
+    layer->setAnchorPoint({0, 1});
+    layer->ignoreAnchorPointForPosition(false);
+    addChild(layer);
+    if (duration <= 0) {
+        layer->setPosition(target);
+        return;
+    }
+    layer->setPosition(target.x + getContentSize().width, target.y);
+    layer->runAction(engine::MoveTo::create(duration, target));
+}
+
+void GXMainScene::reattach(GXBaseLayer* layer) {
+    if (!layer->getParent()) addChild(layer);
+}
+
+GXBaseLayer* GXMainScene::tabScreen(bool homeCardsAndFightsOnly) const {
+    if (currentTab < 1 || currentTab > kTabCount) return nullptr;
+    if (homeCardsAndFightsOnly && currentTab > kFightTab) return nullptr;
+    const int tag = kTabScreenTags[currentTab - 1];
+    return tag ? dynamic_cast<GXBaseLayer*>(contentRoot->getChildByTag(tag)) : nullptr;
+}
+
+void GXMainScene::popLayer() {
+    if (MPopLayerStack_->count() <= 1) return;
+    // Held until the pop is done: the stack's reference may be the last one.
+    engine::RefPtr<GXBaseLayer> leaving = topLayer();
+    leaving->removeFromParent();
+    MPopLayerStack_->removeLastObject();
+    GXBaseLayer* top = topLayer();
+    reattach(top);
+    if (top == contentRoot) {
+        if (GXBaseLayer* screen = tabScreen(false)) screen->layerDidAppear();
+    } else {
+        top->layerDidAppear();
+    }
+    layerDidAppear();
+}
+
+void GXMainScene::popRootLayer() {
+    if (MPopLayerStack_->count() <= 1) return;
+    while (MPopLayerStack_->count() > 1) {
+        engine::RefPtr<GXBaseLayer> leaving = topLayer();
+        leaving->removeFromParent();
+        MPopLayerStack_->removeLastObject();
+    }
+    reattach(contentRoot);
+    if (GXBaseLayer* screen = tabScreen(true)) screen->layerDidAppear();
+    layerDidAppear();
+}
+
+void GXMainScene::backClick(GXBaseLayer* /*layer*/) { popLayer(); }
+
+void GXMainScene::keyBackClicked() {
+    if (MPopLayerStack_->count() <= 1) {
+        GXNavite::getInstance()->exit();
+        return;
+    }
+    popLayer();
+}
+
+void GXMainScene::alertLayerClickedButtonAtIndex(engine::Node* alert, int index) {
+    GXBaseScene::alertLayerClickedButtonAtIndex(alert, index);
+    if (index == 1 && alert && alert->getTag() == kQuitAlertTag) {
+        GXNavite::getInstance()->exit();
+        engine::Director::getInstance()->end();
+    }
+}
+
+void GXMainScene::layerDidAppear() {
+    if (!NeedLayout_) return;
+    NeedLayout_ = false;
+    updateUserData();
+}
+
+void GXMainScene::tableViewCellTouch(int kind, int position, engine::Ref* path) {
+    if (kind != 0) return;
+    auto* text = dynamic_cast<engine::String*>(path);
+    engine::log("GXMainScene: the card chooser for position %d (%s) is not in the game yet", position,
+                text ? text->getString().c_str() : "");
+}
+
+// --- tabs ----------------------------------------------------------------------------------
+
+engine::MenuItemSprite* GXMainScene::tabItem(int index) const {
+    return tabMenu ? dynamic_cast<engine::MenuItemSprite*>(tabMenu->getChildByTag(index)) : nullptr;
+}
+
+void GXMainScene::clickSound() const {
+    if (!GXUser::sharedInstance()->effectOff) engine::AudioEngine::shared().playEffect("sound/click.mp3");
+}
+
+void GXMainScene::menuClickCallBack(engine::Ref* item) {
+    clickSound();
+    menuIndexWithSender(item);
+}
+
+void GXMainScene::menuIndexWithSender(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::MenuItem*>(sender);
+    if (!item) return;
+    if (engine::MenuItemSprite* current = tabItem(currentTab)) current->unselected();
+    item->selected();
+    if (item->getTag() == currentTab) return;
+    popRootLayer();
+    contentRoot->removeAllChildren();
+    switchLayerWithIndex(item->getTag());
+}
+
+void GXMainScene::slideTabIn(GXBaseLayer* screen, float y0, float duration) {
+    screen->setAnchorPoint({0, 1});
+    screen->ignoreAnchorPointForPosition(false);
+    contentRoot->addChild(screen);
+    // The tab screens sit one point in from the left edge.
+    const engine::Point target(1, y0);
+    if (duration <= 0) {
+        screen->setPosition(target);
+        return;
+    }
+    screen->setPosition(getContentSize().width, y0);
+    screen->runAction(engine::MoveTo::create(duration, target));
+}
+
+void GXMainScene::switchLayerWithIndex(int index) {
+    if (index < 1 || index > kTabCount) return;
+    apDisplayFrozen = false;
+    currentTab = index;
+    const float rootHeight = contentRoot->getContentSize().height;
+    switch (index) {
+        case kHomeTab: {
+            GXHomeLayer* home = GXHomeLayer::create();
+            home->setTag(GXHomeLayer::kTag);
+            home->setItems(GXUser::sharedInstance()->getTeams());
+            // The login answer has just brought the line-up; later visits refresh it.
+            if (homeShownOnce) home->postURL("main/index", "");
+            homeShownOnce = true;
+            slideTabIn(home, rootHeight, 0);
+            break;
+        }
+        case kCardTab: notYetAvailable("the card screen (tab 2)"); break;
+        case kFightTab: notYetAvailable("the stage screen (tab 3)"); break;
+        case kArenaTab: notYetAvailable("the arena (tab 4)"); break;
+        case kRankTab: notYetAvailable("the zodiac ranking (tab 5)"); break;
+        case kShopTab: notYetAvailable("the shop (tab 6)"); break;
+        default: break;
+    }
+}
+
+void GXMainScene::setTabBarSelected(int index) {
+    if (engine::MenuItemSprite* item = tabItem(index)) menuIndexWithSender(item);
+}
+
+void GXMainScene::goSegmentLayer(int index, int segment) {
+    segmentPreset = true;
+    segmentPresetIndex = segment;
+    setTabBarSelected(index);
+    segmentPreset = false;
+}
+
+void GXMainScene::initLayerWithIndex(int index) {
+    currentTab = index;
+    if (engine::MenuItemSprite* first = tabItem(kHomeTab)) first->unselected();
+    if (engine::MenuItemSprite* item = tabItem(index)) item->selected();
+    notYetAvailable("the stage screen for the tutorial");
+}
+
+// --- screens -------------------------------------------------------------------------------
+
+void GXMainScene::notYetAvailable(const char* what) { engine::log("GXMainScene: %s is not in the game yet", what); }
+
+void GXMainScene::goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition) {
+    engine::log("GXMainScene: the card detail (from %d, type %d, %s=%d, row %d) is not in the game yet", from, type,
+                field.c_str(), value, cellPosition);
+}
+void GXMainScene::goEquipListWith(int type, int position) {
+    engine::log("GXMainScene: the card chooser (type %d, position %d) is not in the game yet", type, position);
+}
+void GXMainScene::goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel) {
+    engine::log("GXMainScene: the stage list of %s (type %d, passed %d, level %d) is not in the game yet",
+                part && part->getName() ? part->getName()->getString().c_str() : "?", partType, passLevel,
+                currentLevel);
+}
+void GXMainScene::goUpdateLevelLayer(int type, const std::string& params) {
+    engine::log("GXMainScene: the level-up screen (type %d, %s) is not in the game yet", type, params.c_str());
+}
+void GXMainScene::goEvolveLayer(int type, const std::string& params) {
+    engine::log("GXMainScene: the evolution screen (type %d, %s) is not in the game yet", type, params.c_str());
+}
+void GXMainScene::goComposeStoreLayer() { notYetAvailable("stone combining"); }
+void GXMainScene::goRewardLayer() { notYetAvailable("the awards screen"); }
+void GXMainScene::goAtlasLayer() { notYetAvailable("the atlas"); }
+void GXMainScene::goHelpLayer() { notYetAvailable("the help page"); }
+void GXMainScene::goMessageLayer() { notYetAvailable("the messages screen"); }
+void GXMainScene::goPayLayer() { notYetAvailable("the recharge screen"); }
+void GXMainScene::goSetLayer() { notYetAvailable("the settings screen"); }
+void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }
+void GXMainScene::goWorldBossScene() { notYetAvailable("the world boss"); }
+void GXMainScene::showFollowGiftLayer() { notYetAvailable("the follow-us gift panel"); }
+void GXMainScene::openBBS() { GXNavite::getInstance()->openBBS(); }
+
+void GXMainScene::goldPaySelectedButton(engine::Ref* /*sender*/) {
+    // The recharge and card detail screens lock the button while they exist.
+    if (payButtonLocked) return;
+    goPayLayer();
+}
+
+void GXMainScene::goUserinfo(int uid) {
+    engine::log("GXMainScene: the player card of %d is not in the game yet", uid);
+}
+void GXMainScene::goFloatArenaRankListLayer() { notYetAvailable("the arena ranking float"); }
+void GXMainScene::goAwardLayer() { notYetAvailable("the award float"); }
+void GXMainScene::payFloatLayer(engine::Array* /*items*/) { notYetAvailable("the recharge award float"); }
+void GXMainScene::showSignInLayerWithArray(engine::Array* /*items*/) { notYetAvailable("the sign-in awards"); }
+void GXMainScene::showFightFinishAward() {
+    GXUser* user = GXUser::sharedInstance();
+    if (user->getdialogAward() != 1) return;
+    user->setdialogAward(0);
+    notYetAvailable("the level-up awards");
+}
+
+// --- dialogue and the tutorial ---------------------------------------------------------------
+
+void GXMainScene::goPlayScriptWith(engine::Array* scripts) {
+    if (!scripts || scripts->count() == 0) return;
+    notYetAvailable("the story dialogue");
+}
+
+void GXMainScene::allPrintFinish(engine::Node* layer, int type) {
+    if (layer) layer->removeFromParent();
+    if (FightData_) {
+        FightData_ = nullptr;
+        notYetAvailable("the fight after the dialogue");
+        return;
+    }
+    if (type == 1) {
+        engine::Array* teams = GXUser::sharedInstance()->getTeams();
+        Team* first = teams ? dynamic_cast<Team*>(teams->objectAtIndex(0)) : nullptr;
+        goUpdateLevelLayer(1, format("type=%d&bid=%d", 1, first ? first->getBid() : 0));
+    }
+    engine::NotificationCenter::shared().postNotification("TALK_ALL_FINISH_NOTIFICATION");
+}
+
+void GXMainScene::showGuide() { notYetAvailable("the tutorial guide"); }
+void GXMainScene::nextGuide() {}
+void GXMainScene::lazyNextGuide() {}
+void GXMainScene::hiddenGuide() {}
+void GXMainScene::guideWatingIndex(int index) { guideWaitingIndex = index; }
+void GXMainScene::finishGuide() {}
+
+// --- lock screen and sound -------------------------------------------------------------------
+
+void GXMainScene::showLockScreenLoading() {
+    if (GXScene* root = GXScene::runningScene()) root->startAnimationLockScreen(true);
+    if (lockLabel) lockLabel->removeFromParent();
+    const engine::Size size = getContentSize();
+    lockLabel = engine::Label::create("连接中请稍后...", "Helvetica", 28);
+    lockLabel->setAnchorPoint({0.5f, 0.5f});
+    lockLabel->setPosition(size.width * 0.5f, size.height * 0.5f - 50);
+    addChild(lockLabel, kLockLabelZ);
+}
+
+void GXMainScene::cancelLockScreenLoading() {
+    if (GXScene* root = GXScene::runningScene()) root->stopLoadingAnimaitonunLock(true);
+    if (lockLabel) lockLabel->removeFromParent();
+    lockLabel = nullptr;
+}
+
+void GXMainScene::unlockScreen() { cancelLockScreenLoading(); }
+
+void GXMainScene::playBackgroundMusic() {
+    if (GXUser::sharedInstance()->backGroundMusicOff) return;
+    engine::AudioEngine::shared().playBackgroundMusic("sound/bgSound.mp3", true);
+}
+
+// --- the top bar -----------------------------------------------------------------------------
+
+void GXMainScene::updateUserData() {
+    GXUser* user = GXUser::sharedInstance();
+    if (user->getNickname()) nicknameLabel->setString(user->getNickname()->getString());
+    if (levelLabel) levelLabel->setString(std::to_string(user->getVLevel()));
+    if (experienceBar) experienceBar->setValue(static_cast<float>(user->getIExp()));
+    silverCoinLabel->setString(decimalOrTitle(user->getVMoney1(), kSilverCoinsShownUpTo, "财大气粗"));
+    crystalLabel->setString(decimalOrTitle(user->getVMoney2(), kCrystalsShownUpTo, "高富帅"));
+    actionPointLabel->setString(format("%d/%d", user->getActionPointValue(), kActionPointCeiling));
+    if (actionPointBar) actionPointBar->setValue(static_cast<float>(user->getActionPointValue()));
+    combatPowerLabel->setString(format("%d-%d", user->getAtkMin(), user->getAtkMax()));
+
+    if (user->getVIP() > 0) {
+        if (vipIcon) vipIcon->removeFromParent();
+        char file[64];
+        std::snprintf(file, sizeof file, "homeImage/vip/ico_vip%d.png", user->getVIP());
+        vipIcon = engine::Sprite::create(file);
+        if (vipIcon) {
+            vipIcon->setAnchorPoint({0, 1});
+            vipIcon->setPosition(0, getContentSize().height);
+            addChild(vipIcon);
+        }
+    }
+    if (user->getHasApRemindField()) updateApValue();
+
+    // The badges only ever appear from here; the home screen hides them itself.
+    auto* home = dynamic_cast<GXHomeLayer*>(contentRoot ? contentRoot->getChildByTag(GXHomeLayer::kTag) : nullptr);
+    if (home && (user->getNewMission() || user->getNewMessage() || user->getNewAward())) {
+        if (user->getNewMessage()) GXBadge::reveal(home->getMessageBadge(), user->getNewMessage());
+        if (user->getnewAwardTotal()) GXBadge::reveal(home->getAwardBadge(), user->getnewAwardTotal());
+    }
+    if (user->getHasNewShopField() && shopBadge) {
+        if (user->getNewShop() < 1) {
+            shopBadge->setVisible(false);
+        } else {
+            GXBadge::reveal(shopBadge, user->getNewShop());
+        }
+    }
+}
+
+void GXMainScene::updateApValue(float /*dt*/) {
+    GXUser* user = GXUser::sharedInstance();
+    const int points = user->getActionPointValue();
+    if (points >= kActionPointCeiling) {
+        countdownLabel->setVisible(false);
+        return;
+    }
+    countdownLabel->setVisible(true);
+    if (!apDisplayFrozen) {
+        if (actionPointBar) actionPointBar->setValue(static_cast<float>(points));
+        actionPointLabel->setString(format("%d/%d", points, kActionPointCeiling));
+    }
+    const int left = std::max(0, kActionPointSeconds - user->getActionPointRemain());
+    countdownLabel->setString(format("剩余时间 %d:%d", left / 60, left % 60));
+}
+
+void GXMainScene::upateTeamsData() {
+    auto* home = dynamic_cast<GXHomeLayer*>(contentRoot ? contentRoot->getChildByTag(GXHomeLayer::kTag) : nullptr);
+    if (!home) return;
+    engine::Array* teams = GXUser::sharedInstance()->getTeams();
+    Teams_ = teams ? engine::Array::createWithArray(teams) : nullptr;
+    home->setItems(Teams_.get());
+}
+
+void GXMainScene::requestUpdateUserData() {
+    const std::string params = "ver=" + GXBuildSettings::shared().getClientVersion() +
+                               "&pfid=" + GXNavite::getInstance()->getPlatformKey();
+    postURLWithTag("main/sync", params, "0");
+}
+
+void GXMainScene::applicationWillEnterForeground() { requestUpdateUserData(); }
+
+void GXMainScene::postIAPValidateData(int /*type*/, const std::string& receiptData) {
+    const std::string params = "receiptData=" + receiptData + "&pfid=" + GXNavite::getInstance()->getPlatformKey() +
+                               "&payChannel=iap&ver=" + GXBuildSettings::shared().getClientVersion();
+    postURLWithTag("pay/order_1/", params, kPurchaseValidationTag);
+}
+
+void GXMainScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
+    const bool validation = response && response->getRequest() && response->getRequest()->getTag() == kPurchaseValidationTag;
+    if (!validation) {
+        updateUserData();
+        return;
+    }
+    if (value.isNull() || value["ok"].getInt() != 1) return;
+    engine::Dictionary* next = engine::Dictionary::create();
+    next->setObject(engine::String::create(value["next_vip_info"].getString()), "vipinfo");
+    next->setObject(engine::Integer::create(value["next_vip"].getInt()), "vipLelve");
+    GXNavite::getInstance()->uMengPayEvent(value["price"].getInt(), value["pay_channel"].getString());
+    engine::NotificationCenter::shared().postNotification("In_app_get_product_success", next);
+}

@@ -1,0 +1,228 @@
+#pragma once
+// The hub after login: the top bar with the player's figures, the bottom tab bar with six tabs,
+// and between them the content root that shows the current tab screen, with further screens
+// stacked over it. One instance lives between login and logout; every screen reaches it
+// through sharedInstance() to open other screens (the go operations), to go back (popLayer,
+// backClick), to switch tabs and to drive the tutorial.
+//
+// The stack. Element 0 is the content root; pushing detaches the screen on top (it keeps its
+// state) and slides the new one in from the right; popping removes the top and re-attaches
+// the one beneath, which gets layerDidAppear. A tab switch pops back to the content root first,
+// so the stack never holds more than the content root across a switch.
+//
+// The top bar is redrawn from the user state (updateUserData) whenever the user data changes,
+// and the action-point countdown under it ticks every second (updateApValue).
+//
+// Screens of features that are not in the game yet (their tabs and go operations) write one
+// log line naming what was asked for and change nothing.
+
+#include <string>
+
+#include "Framework/GXBaseScene.h"
+#include "Framework/GXLayerDelegate.h"
+#include "engine/base/Array.h"
+#include "engine/base/RefPtr.h"
+#include "Model/Fight.h"
+
+namespace engine {
+class Label;
+class LabelAtlas;
+class Menu;
+class MenuItem;
+class MenuItemSprite;
+}  // namespace engine
+class BroadCastSprite;
+class GXItemSprite;
+class GXValueBar;
+class Part;
+
+class GXMainScene : public GXBaseScene, public GXLayerDelegate {
+public:
+    enum Tab { kHomeTab = 1, kCardTab = 2, kFightTab = 3, kArenaTab = 4, kRankTab = 5, kShopTab = 6 };
+    static constexpr int kTabCount = 6;
+    static constexpr int kActionPointCeiling = 120;
+    static constexpr int kActionPointSeconds = 300;
+    static constexpr int kSilverCoinsShownUpTo = 200000000;  // from here on "财大气粗"
+    static constexpr int kCrystalsShownUpTo = 10000000;      // from here on "高富帅"
+    static constexpr float kPushDuration = 0.3f;
+    static constexpr float kTabMoveDuration = 0.2f;
+    static constexpr float kTabBarHeight = 118;  // the content root ends this far above the bottom
+    static constexpr const char* kPurchaseValidationTag = "10";
+
+    // Creates the scene on the first call (autoreleased: the login flow attaches it to the root
+    // scene at once).
+    static GXMainScene* sharedInstance();
+    // Whether an instance exists, without creating one.
+    static bool hasSharedInstance();
+    // Logout: the scene stops observing and is forgotten.
+    static void destroyMainScene();
+
+    GX_CREATE_FUNC(GXMainScene)
+    bool init() override;
+    const char* kind() const override { return "GXMainScene"; }
+
+    // --- properties ---------------------------------------------------------------------------
+    virtual engine::Array* getTeams() const { return Teams_.get(); }
+    virtual void setTeams(engine::Array* teams) { Teams_ = teams; }
+    virtual engine::Array* getMPopLayerStack() const { return MPopLayerStack_.get(); }
+    virtual void setMPopLayerStack(engine::Array* stack) { MPopLayerStack_ = stack; }
+    virtual bool getNeedLayout() const { return NeedLayout_; }
+    virtual void setNeedLayout(bool needLayout) { NeedLayout_ = needLayout; }
+    virtual engine::Array* getScript1Array() const { return Script1Array_.get(); }
+    virtual void setScript1Array(engine::Array* scripts) { Script1Array_ = scripts; }
+    virtual engine::Array* getScript2Array() const { return Script2Array_.get(); }
+    virtual void setScript2Array(engine::Array* scripts) { Script2Array_ = scripts; }
+    virtual Fight* getFightData() const { return FightData_.get(); }
+    virtual void setFightData(Fight* fight) { FightData_ = fight; }
+
+    bool apDisplayFrozen = false;   // the stage list holds the action-point display still
+    bool payButtonLocked = false;   // a card detail or pay screen is open
+
+    // --- the layer stack ----------------------------------------------------------------------
+    void pushLayer(GXBaseLayer* layer, float duration = kPushDuration);
+    void popLayer();
+    void popRootLayer();
+    void replaceLayer(GXBaseLayer*) {}
+    void backClick(GXBaseLayer* layer) override;
+    void tableViewCellTouch(int kind, int position, engine::Ref* path) override;
+    // With only the content root on the stack the host decides (exit); otherwise one back.
+    void keyBackClicked() override;
+    void alertLayerClickedButtonAtIndex(engine::Node* alert, int index) override;
+    void layerDidAppear() override;
+
+    GXBaseLayer* getContentRoot() const { return contentRoot; }
+    // The screen on top of the stack.
+    GXBaseLayer* topLayer() const;
+
+    // --- tabs ---------------------------------------------------------------------------------
+    void menuClickCallBack(engine::Ref* item);
+    void menuIndexWithSender(engine::Ref* item);
+    void switchLayerWithIndex(int index);
+    void setTabBarSelected(int index);
+    void goSegmentLayer(int index, int segment);
+    void initLayerWithIndex(int index);
+    int getCurrentTab() const { return currentTab; }
+    engine::Menu* getTabMenu() const { return tabMenu; }
+    engine::MenuItemSprite* tabItem(int index) const;
+    GXItemSprite* getShopBadge() const { return shopBadge; }
+
+    // --- screens ------------------------------------------------------------------------------
+    void goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition);
+    void goEquipListWith(int type, int position);
+    void goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel);
+    void goUpdateLevelLayer(int type, const std::string& params);
+    void goEvolveLayer(int type, const std::string& params);
+    void goComposeStoreLayer();
+    void goRewardLayer();
+    void goAtlasLayer();
+    void goHelpLayer();
+    void goMessageLayer();
+    void goPayLayer();
+    void goldPaySelectedButton(engine::Ref* sender);
+    void goSetLayer();
+    void goConWarLayer();
+    void goWorldBossScene();
+    void openBBS();
+    void showFollowGiftLayer();
+    // Floating layers (over the stack, not on it).
+    void goUserinfo(int uid);
+    void goFloatArenaRankListLayer();
+    void goAwardLayer();
+    void payFloatLayer(engine::Array* items);
+    void showSignInLayerWithArray(engine::Array* items);
+    void showFightFinishAward();
+
+    // --- dialogue and the tutorial --------------------------------------------------------------
+    void goPlayScriptWith(engine::Array* scripts);
+    void allPrintFinish(engine::Node* layer, int type);
+    void showGuide();
+    void nextGuide();
+    void lazyNextGuide();
+    void hiddenGuide();
+    void guideWatingIndex(int index);
+    void finishGuide();
+    int getGuideWaitingIndex() const { return guideWaitingIndex; }
+
+    // --- lock screen and sound ------------------------------------------------------------------
+    void showLockScreenLoading();
+    void cancelLockScreenLoading();
+    void unlockScreen();
+    engine::Label* getLockLabel() const { return lockLabel; }
+    void playBackgroundMusic();
+
+    // --- the top bar ----------------------------------------------------------------------------
+    void updateUserData();
+    void updateApValue(float dt = 1.0f);
+    void upateTeamsData();
+    // "main/sync" (also on return to the foreground).
+    void requestUpdateUserData();
+    void applicationWillEnterForeground();
+    // "pay/order_1/" with the receipt as the bridge encoded it.
+    void postIAPValidateData(int type, const std::string& receiptData);
+    void netJsonDataProcess(JsonValue value, engine::HttpResponse* response) override;
+
+    engine::Label* getNicknameLabel() const { return nicknameLabel; }
+    engine::LabelAtlas* getLevelLabel() const { return levelLabel; }
+    GXValueBar* getExperienceBar() const { return experienceBar; }
+    engine::Label* getSilverCoinLabel() const { return silverCoinLabel; }
+    engine::Label* getCrystalLabel() const { return crystalLabel; }
+    engine::Label* getCountdownLabel() const { return countdownLabel; }
+    engine::Label* getActionPointLabel() const { return actionPointLabel; }
+    GXValueBar* getActionPointBar() const { return actionPointBar; }
+    engine::Label* getCombatPowerLabel() const { return combatPowerLabel; }
+    engine::Sprite* getVipIcon() const { return vipIcon; }
+    engine::Sprite* getTopBar() const { return topBar; }
+    BroadCastSprite* getBroadcastTicker() const { return ticker; }
+
+    GXMainScene() = default;
+
+protected:
+    ~GXMainScene() override;
+
+private:
+    void buildBottomBar();
+    void buildTopBar();
+    void buildContentRoot();
+    void observeNotifications();
+    // Shows the screen when it comes back to the top of the stack.
+    void reattach(GXBaseLayer* layer);
+    // The tab screen in the content root that hears layerDidAppear when the stack is popped
+    // back to it (tabs without a tagged screen: none).
+    GXBaseLayer* tabScreen(bool homeCardsAndFightsOnly) const;
+    void slideTabIn(GXBaseLayer* screen, float y0, float duration);
+    // One log line for a screen that is not in the game yet.
+    static void notYetAvailable(const char* what);
+    void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
+    void clickSound() const;
+
+    engine::RefPtr<engine::Array> Teams_;
+    engine::RefPtr<engine::Array> MPopLayerStack_;
+    bool NeedLayout_ = false;
+    engine::RefPtr<engine::Array> Script1Array_;
+    engine::RefPtr<engine::Array> Script2Array_;
+    engine::RefPtr<Fight> FightData_;
+
+    int currentTab = kHomeTab;
+    bool segmentPreset = false;
+    int segmentPresetIndex = 0;
+    bool homeShownOnce = false;
+    int guideWaitingIndex = 0;
+
+    // Children (the scene graph owns them; the content root is also held by the stack).
+    GXBaseLayer* contentRoot = nullptr;
+    engine::Menu* tabMenu = nullptr;
+    GXItemSprite* shopBadge = nullptr;
+    BroadCastSprite* ticker = nullptr;
+    engine::Sprite* topBar = nullptr;
+    engine::Label* nicknameLabel = nullptr;
+    engine::LabelAtlas* levelLabel = nullptr;
+    GXValueBar* experienceBar = nullptr;
+    engine::Label* silverCoinLabel = nullptr;
+    engine::Label* crystalLabel = nullptr;
+    engine::Label* countdownLabel = nullptr;
+    engine::Label* actionPointLabel = nullptr;
+    GXValueBar* actionPointBar = nullptr;
+    engine::Label* combatPowerLabel = nullptr;
+    engine::Sprite* vipIcon = nullptr;
+    engine::Label* lockLabel = nullptr;
+};

@@ -1,0 +1,348 @@
+// The hub's navigation (tabs, the layer stack, the back key) and its top bar (figures, badges,
+// the action-point countdown, re-synchronisation and purchase validation), driven through
+// taps, the back key, the manual clock and in-process answers.
+#include "HubTestSupport.h"
+
+#include "Framework/GXItemSprite.h"
+#include "Home/GXValueBar.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/label/Label.h"
+#include "engine/menu/Menu.h"
+#include "engine/support/NotificationCenter.h"
+
+using namespace hubtest;
+using engine::HttpReply;
+
+namespace {
+
+// A pushed screen that counts its returns to the top.
+class CountingLayer : public GXBaseLayer {
+public:
+    GX_CREATE_FUNC(CountingLayer)
+    void layerDidAppear() override { ++appearances; }
+    int appearances = 0;
+};
+
+class MainSceneTest : public HubTest {};
+
+TEST_F(MainSceneTest, TouchingTheSelectedTabOnlyClicks) {
+    showHubAfterLogin();
+    GXHomeLayer* before = home();
+    ASSERT_TRUE(before);
+    main->pushLayer(CountingLayer::create());
+    run(0.5);
+    const size_t clicksBefore = clicks();
+
+    tapTab(GXMainScene::kHomeTab);
+
+    EXPECT_EQ(clicks(), clicksBefore + 1);
+    EXPECT_EQ(stackSize(), 2u);
+    EXPECT_EQ(home(), before);
+    EXPECT_TRUE(main->tabItem(GXMainScene::kHomeTab)->isSelected());
+    EXPECT_TRUE(server->sent().empty());
+}
+
+TEST_F(MainSceneTest, TabSwitchFromADeepStackLeavesTheRootAndTheNewTab) {
+    showHubAfterLogin();
+    for (int i = 0; i < 3; ++i) main->pushLayer(CountingLayer::create());
+    run(1);
+    ASSERT_EQ(stackSize(), 4u);
+
+    engine::LogCapture log;
+    tapTab(GXMainScene::kCardTab);
+    EXPECT_EQ(stackSize(), 1u);
+    EXPECT_EQ(main->getCurrentTab(), GXMainScene::kCardTab);
+    EXPECT_EQ(main->getContentRoot()->getChildrenCount(), 0u);
+    EXPECT_TRUE(log.contains("GXMainScene: the card screen (tab 2) is not in the game yet"));
+    EXPECT_TRUE(main->tabItem(GXMainScene::kCardTab)->isSelected());
+    EXPECT_FALSE(main->tabItem(GXMainScene::kHomeTab)->isSelected());
+
+    for (int i = 0; i < 3; ++i) main->pushLayer(CountingLayer::create());
+    run(1);
+    tapTab(GXMainScene::kHomeTab);
+    run(0.1);
+    ASSERT_EQ(stackSize(), 1u);
+    EXPECT_EQ(main->topLayer(), main->getContentRoot());
+    EXPECT_EQ(main->getContentRoot()->getParent(), main);
+    ASSERT_EQ(main->getContentRoot()->getChildrenCount(), 1u);
+    ASSERT_TRUE(home());
+    // Tab screens come to rest one point in from the left, their top at the root's top.
+    EXPECT_EQ(home()->getPosition(), engine::Point(1, main->getContentRoot()->getContentSize().height));
+    EXPECT_EQ(home()->getAnchorPoint(), engine::Point(0, 1));
+}
+
+TEST_F(MainSceneTest, OnlyTheSecondVisitToTheHomeTabSendsMainIndex) {
+    showHubAfterLogin();
+    run(0.1);
+    EXPECT_TRUE(server->sentTo(url("main/index")).empty());
+
+    tapTab(GXMainScene::kFightTab);
+    tapTab(GXMainScene::kHomeTab);
+    const auto sent = server->sentTo(url("main/index"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "&token=tok-secret-42");
+}
+
+TEST_F(MainSceneTest, PushSlidesInAndPopBringsTheScreenBeneathBack) {
+    showHubAfterLogin();
+    const engine::Point rootPosition = main->getContentRoot()->getPosition();
+    CountingLayer* first = CountingLayer::create();
+    main->pushLayer(first);
+    EXPECT_FALSE(main->getContentRoot()->getParent());  // detached, still on the stack
+    run(0.15);
+    EXPECT_GT(first->getPositionX(), rootPosition.x);
+    run(0.2);
+    EXPECT_EQ(first->getPosition(), rootPosition);
+
+    CountingLayer* second = CountingLayer::create();
+    main->pushLayer(second);
+    run(0.4);
+    EXPECT_FALSE(first->getParent());
+
+    main->setNeedLayout(true);
+    user->setNickname(engine::String::create("新名字"));
+    main->backClick(second);
+    EXPECT_EQ(first->getParent(), main);
+    EXPECT_EQ(first->appearances, 1);
+    EXPECT_EQ(stackSize(), 2u);
+    // NeedLayout redraws the top bar once.
+    EXPECT_EQ(main->getNicknameLabel()->getString(), "新名字");
+    EXPECT_FALSE(main->getNeedLayout());
+
+    main->popLayer();
+    EXPECT_EQ(main->getContentRoot()->getParent(), main);
+    EXPECT_EQ(stackSize(), 1u);
+}
+
+TEST_F(MainSceneTest, BackKeyPopsAndAtTheRootAsksTheHostToExit) {
+    showHubAfterLogin();
+    main->popLayer();
+    EXPECT_EQ(stackSize(), 1u);
+    EXPECT_EQ(main->getContentRoot()->getParent(), main);
+
+    main->pushLayer(CountingLayer::create());
+    run(0.4);
+    engine::KeypadDispatcher::current().backKey();
+    run(0);
+    EXPECT_EQ(stackSize(), 1u);
+    EXPECT_FALSE(hostWasAsked("exit()"));
+
+    engine::KeypadDispatcher::current().backKey();
+    run(0);
+    EXPECT_TRUE(hostWasAsked("exit()"));
+    EXPECT_EQ(stackSize(), 1u);
+}
+
+TEST_F(MainSceneTest, TopBarShowsTheFiguresWithTheirThresholds) {
+    struct Case {
+        int silver, crystal;
+        const char* silverText;
+        const char* crystalText;
+    };
+    showHubAfterLogin();
+    for (const Case& c : {Case{199999999, 9999999, "199999999", "9999999"},
+                          Case{200000000, 10000000, "财大气粗", "高富帅"}, Case{0, 0, "0", "0"}}) {
+        user->setVMoney1(c.silver);
+        user->setVMoney2(c.crystal);
+        main->updateUserData();
+        EXPECT_EQ(main->getSilverCoinLabel()->getString(), c.silverText);
+        EXPECT_EQ(main->getCrystalLabel()->getString(), c.crystalText);
+    }
+
+    user->setNickname(engine::String::create("小明"));
+    user->setVLevel(12);
+    user->setIExp(40);
+    user->setActionPointValue(57);
+    user->setAtkMin(1200);
+    user->setAtkMax(1800);
+    user->setVIP(3);
+    engine::NotificationCenter::shared().postNotification("GX_KEY_UPDATE_USER_DATE_NOTIFICATION");
+
+    EXPECT_EQ(main->getNicknameLabel()->getString(), "小明");
+    EXPECT_EQ(main->getLevelLabel()->getString(), "12");
+    EXPECT_FLOAT_EQ(main->getExperienceBar()->getValue(), 40);
+    EXPECT_EQ(main->getActionPointLabel()->getString(), "57/120");
+    EXPECT_FLOAT_EQ(main->getActionPointBar()->getValue(), 57);
+    EXPECT_EQ(main->getCombatPowerLabel()->getString(), "1200-1800");
+    ASSERT_TRUE(main->getVipIcon());
+    EXPECT_EQ(main->getVipIcon()->imageName(), "homeImage/vip/ico_vip3.png");
+    EXPECT_EQ(main->getVipIcon()->getPosition(), engine::Point(0, main->getContentSize().height));
+
+    // One icon, replaced.
+    user->setVIP(4);
+    main->updateUserData();
+    size_t vipIcons = 0;
+    for (engine::Sprite* sprite : main->childrenOfKind<engine::Sprite>())
+        vipIcons += sprite->imageName().rfind("homeImage/vip/", 0) == 0;
+    EXPECT_EQ(vipIcons, 1u);
+    EXPECT_EQ(main->getVipIcon()->imageName(), "homeImage/vip/ico_vip4.png");
+}
+
+TEST_F(MainSceneTest, CountdownShowsTheSecondsToTheNextPoint) {
+    showHubAfterLogin();
+    user->setActionPointValue(30);
+    struct Case {
+        int remain;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "剩余时间 5:0"}, Case{235, "剩余时间 1:5"}, Case{299, "剩余时间 0:1"},
+                          Case{300, "剩余时间 0:0"}, Case{340, "剩余时间 0:0"}}) {
+        user->setActionPointRemain(c.remain);
+        main->updateApValue();
+        EXPECT_EQ(main->getCountdownLabel()->getString(), c.text) << c.remain;
+        EXPECT_TRUE(main->getCountdownLabel()->isVisible());
+    }
+
+    // At the ceiling the countdown hides and the figures are left alone.
+    main->getActionPointLabel()->setString("untouched");
+    user->setActionPointValue(120);
+    main->updateApValue();
+    EXPECT_FALSE(main->getCountdownLabel()->isVisible());
+    EXPECT_EQ(main->getActionPointLabel()->getString(), "untouched");
+
+    // Frozen: the countdown counts on, the figures stay.
+    user->setActionPointValue(40);
+    user->setActionPointRemain(100);
+    main->apDisplayFrozen = true;
+    main->updateApValue();
+    EXPECT_EQ(main->getCountdownLabel()->getString(), "剩余时间 3:20");
+    EXPECT_EQ(main->getActionPointLabel()->getString(), "untouched");
+    // A tab switch thaws it.
+    tapTab(GXMainScene::kArenaTab);
+    EXPECT_FALSE(main->apDisplayFrozen);
+}
+
+TEST_F(MainSceneTest, TheClockRunsEverySecond) {
+    showHubAfterLogin();
+    user->setActionPointValue(10);
+    user->setActionPointRemain(0);
+    run(1.05);
+    // The user's own clock moved the remainder on; the display followed within the same second
+    // or the next.
+    run(1.0);
+    const std::string text = main->getCountdownLabel()->getString();
+    EXPECT_TRUE(text == "剩余时间 4:58" || text == "剩余时间 4:59") << text;
+    EXPECT_EQ(main->getActionPointLabel()->getString(), "10/120");
+}
+
+TEST_F(MainSceneTest, BadgesAreShownButNeverHiddenByTheTopBar) {
+    showHubAfterLogin();
+    GXHomeLayer* screen = home();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->getMessageBadge()->isVisible());
+
+    user->setNewMessage(3);
+    user->setnewAwardTotal(5);
+    main->updateUserData();
+    EXPECT_TRUE(screen->getMessageBadge()->isVisible());
+    EXPECT_EQ(screen->getMessageBadge()->getTitleLabel()->getString(), "3");
+    EXPECT_TRUE(screen->getAwardBadge()->isVisible());
+    EXPECT_EQ(screen->getAwardBadge()->getTitleLabel()->getString(), "5");
+
+    user->setNewMessage(0);
+    user->setnewAwardTotal(0);
+    main->updateUserData();
+    EXPECT_TRUE(screen->getMessageBadge()->isVisible());
+    // The home screen hides them when it appears again.
+    main->pushLayer(CountingLayer::create());
+    run(0.4);
+    main->popLayer();
+    EXPECT_FALSE(screen->getMessageBadge()->isVisible());
+    EXPECT_FALSE(screen->getAwardBadge()->isVisible());
+
+    // The shop badge follows its field only when the field came.
+    GXItemSprite* shop = main->getShopBadge();
+    user->setNewShop(2);
+    main->updateUserData();
+    EXPECT_FALSE(shop->isVisible());
+    user->setHasNewShopField(true);
+    main->updateUserData();
+    EXPECT_TRUE(shop->isVisible());
+    EXPECT_EQ(shop->getTitleLabel()->getString(), "2");
+    user->setNewShop(0);
+    main->updateUserData();
+    EXPECT_FALSE(shop->isVisible());
+}
+
+TEST_F(MainSceneTest, ForegroundResyncIsSentOnceWhilePending) {
+    showHubAfterLogin();
+    server->answer(url("main/sync"), HttpReply::ok(R"({"ok":1,"userdata":{"v_money1":777}})").after(2));
+    auto& notifications = engine::NotificationCenter::shared();
+    notifications.postNotification("ApplicationWillEnterForegroundNOtification");
+    notifications.postNotification("ApplicationWillEnterForegroundNOtification");
+    run(0.1);
+    auto sent = server->sentTo(url("main/sync"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "ver=1.5.0&pfid=pk-7&token=tok-secret-42");
+
+    run(2.5);
+    EXPECT_EQ(main->getSilverCoinLabel()->getString(), "777");
+    notifications.postNotification("ApplicationWillEnterForegroundNOtification");
+    run(0.1);
+    EXPECT_EQ(server->sentTo(url("main/sync")).size(), 2u);
+}
+
+TEST_F(MainSceneTest, ValidatedPurchaseIsReportedAndAnnounced) {
+    showHubAfterLogin();
+    engine::RefPtr<engine::Dictionary> announced;
+    engine::NotificationCenter::shared().addObserver(this, "In_app_get_product_success", [&](engine::Ref* object) {
+        announced = dynamic_cast<engine::Dictionary*>(object);
+    });
+    server->answerOnce(url("pay/order_1/"), HttpReply::ok(R"({"ok":0,"msg":"订单无效"})"));
+    main->postIAPValidateData(1, "gxstore%3Ap1");
+    run(0.2);
+    EXPECT_FALSE(announced);
+
+    server->answerOnce(url("pay/order_1/"),
+                       HttpReply::ok(R"({"ok":1,"price":30,"pay_channel":"iap","next_vip":2,"next_vip_info":"再充值70元成为VIP3"})"));
+    main->postIAPValidateData(1, "gxstore%3Ap1");
+    run(0.2);
+    const auto sent = server->sentTo(url("pay/order_1/"));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].body, "receiptData=gxstore%3Ap1&pfid=pk-7&payChannel=iap&ver=1.5.0&token=tok-secret-42");
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(dynamic_cast<engine::String*>(announced->objectForKey("vipinfo"))->getString(), "再充值70元成为VIP3");
+    EXPECT_EQ(dynamic_cast<engine::Integer*>(announced->objectForKey("vipLelve"))->getValue(), 2);
+    EXPECT_TRUE(hostWasAsked("umengEventAdd(pay_30)"));
+    engine::NotificationCenter::shared().removeAllObservers(this);
+}
+
+TEST_F(MainSceneTest, LockScreenLoadingShowsItsLabelUntilAnAnswerUnlocks) {
+    showHubAfterLogin();
+    main->showLockScreenLoading();
+    main->showLockScreenLoading();
+    ASSERT_TRUE(main->getLockLabel());
+    EXPECT_EQ(main->getLockLabel()->getString(), "连接中请稍后...");
+    EXPECT_TRUE(root->isLocked());
+    size_t labels = 0;
+    for (engine::Label* label : main->childrenOfKind<engine::Label>()) labels += label->getString() == "连接中请稍后...";
+    EXPECT_EQ(labels, 1u);
+
+    engine::NotificationCenter::shared().postNotification("unlockNotificationIdentifier");
+    EXPECT_FALSE(main->getLockLabel());
+    EXPECT_FALSE(root->isLocked());
+}
+
+TEST_F(MainSceneTest, DialogueEndWithoutAFightAnnouncesItself) {
+    showHubAfterLogin();
+    int finished = 0;
+    engine::NotificationCenter::shared().addObserver(this, "TALK_ALL_FINISH_NOTIFICATION",
+                                                     [&](engine::Ref*) { ++finished; });
+    main->allPrintFinish(nullptr, 0);
+    EXPECT_EQ(finished, 1);
+    main->setFightData(Fight::create());
+    main->allPrintFinish(nullptr, 0);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(main->getFightData());
+    engine::NotificationCenter::shared().removeAllObservers(this);
+}
+
+TEST_F(MainSceneTest, DestroyForgetsTheInstanceAndItsObservers) {
+    showHubAfterLogin();
+    EXPECT_TRUE(GXMainScene::hasSharedInstance());
+    GXMainScene::destroyMainScene();
+    EXPECT_FALSE(GXMainScene::hasSharedInstance());
+    EXPECT_FALSE(engine::NotificationCenter::shared().hasObserver(main, "GX_KEY_UPDATE_USER_DATE_NOTIFICATION"));
+}
+
+}  // namespace
