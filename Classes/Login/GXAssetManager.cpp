@@ -181,17 +181,18 @@ bool GXAssetManager::checkUpdate() {
     return true;
 }
 
-void GXAssetManager::update() {
-    if (running_) return;
+bool GXAssetManager::update() {
+    if (running_) return false;
     if (worker_.joinable()) worker_.join();  // finished already; it only has to be collected
     if (packageUrl_.empty() || packageUrl_.find(".zip") == std::string::npos) {
         engine::log(" no package url, or the package is not a zip file");
-        return;
+        return false;
     }
-    if (!checkUpdate()) return;
+    if (!checkUpdate()) return false;
     running_ = true;
     // The worker gets its own copies: the main thread may change the settings for the next package.
     worker_ = std::thread(&GXAssetManager::run, this, Job{std::move(curl_), packageUrl_, storagePath_, connectionTimeout_});
+    return true;
 }
 
 void GXAssetManager::run(Job job) {

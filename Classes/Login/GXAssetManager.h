@@ -69,8 +69,9 @@ public:
     GXAssetManager& operator=(const GXAssetManager&) = delete;
 
     // Starts downloading and unpacking the package on a worker thread. Does nothing while a
-    // worker runs, when the URL names no zip, or when checkUpdate() says no.
-    void update();
+    // worker runs, when the URL names no zip, or when checkUpdate() says no. True when a worker
+    // started (its one final report will follow).
+    bool update();
     // Prepares the transfer and asks the delegate whether to go ahead (yes without one).
     bool checkUpdate();
 

@@ -381,7 +381,10 @@ void GXWelcomeScene::serverListDataProcess(JsonValue value) {
 
     if (!value["system"]["url_update"].isNull()) updateUrl_ = value["system"]["url_update"].getString();
     if (status == kForcedUpdateAlertTag || status == 0) {
-        // The menus stay hidden: this client is too old to play.
+        // This client is too old to play: the menus stay hidden, whatever the package sequence did.
+        updateRequired_ = true;
+        if (startMenu_) startMenu_->setVisible(false);
+        if (serverMenu_) serverMenu_->setVisible(false);
         GXAlertLayer::showInLayer(alertHost(), value["msg"].getString(), nullptr, "升级", this, kForcedUpdateAlertTag);
         return;
     }
@@ -390,6 +393,7 @@ void GXWelcomeScene::serverListDataProcess(JsonValue value) {
 }
 
 void GXWelcomeScene::showMenus() {
+    if (updateRequired_) return;
     if (startMenu_) startMenu_->setVisible(true);
     if (serverMenu_) serverMenu_->setVisible(true);
 }
@@ -480,7 +484,13 @@ void GXWelcomeScene::startDownload() {
     const std::string url = (system ? textOf(system->getresourceUrl()) : std::string()) + name;
     if (progressBar_) progressBar_->setValue(0);
     setDownloadDesWithProgress(0, name);
-    getAssetsManager(url, name)->update();
+    if (!getAssetsManager(url, name)->update()) {
+        // Refused at once (no zip URL, no transfer handle): no report will come, so the
+        // sequence would wait for ever with the menus hidden. Skipped like a failure instead.
+        engine::log("package %s not started; it is tried again at the next start", name.c_str());
+        ++downloadIndex_;
+        startDownload();
+    }
 }
 
 void GXWelcomeScene::setDownloadDesWithProgress(float percent, const std::string& name) {

@@ -19,6 +19,7 @@
 #include "Framework/GXBaseLayer.h"
 #include "Login/GXAssetManager.h"
 #include "Model/Server.h"
+#include "Platform/MxWebView.h"
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scroll/TableView.h"
@@ -34,7 +35,6 @@ class Sprite;
 class GXAlphaLayer;
 class GXItemSprite;
 class GXServelCell;
-class MxWebView;
 
 // One row of the server popup: up to two server names, each a button with its status icon.
 class GXServelCell : public engine::TableViewCell {
@@ -190,6 +190,7 @@ private:
     int noticeId_ = 0;
     bool waitingForFirstAnswer_ = true;
     bool noticeShown_ = false;
+    bool updateRequired_ = false;  // the entry server refused this client version
     bool sdkLoaded_ = false;
     std::string storagePath_;
     std::unique_ptr<GXAssetManager> assetManager_;
