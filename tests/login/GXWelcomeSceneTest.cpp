@@ -10,8 +10,10 @@
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
+#include "Framework/GXScreenHooks.h"
 #include "Framework/GXTools.h"
 #include "Home/GXMainScene.h"
+#include "Login/GXLoginScreens.h"
 #include "Login/GXRegisterScene.h"
 #include "Login/GXWelcomeScene.h"
 #include "Platform/GXNavite.h"
@@ -291,6 +293,14 @@ TEST_F(WelcomeTest, DownloadReportsDriveTheProgressDisplayAndTheCacheList) {
     EXPECT_TRUE(welcome->getStartMenu()->isVisible());
     welcome->filterNeedDownloadFile();
     EXPECT_EQ(welcome->getNeedDownloadArray()->count(), 2u) << "the skipped packages are left for next time";
+}
+
+TEST_F(WelcomeTest, TheFrameworkOpensThisScreenOnceInstalled) {
+    GXLoginScreens::install();
+    GXScreenHooks::returnToWelcome();
+    run(0.1);
+    EXPECT_EQ(engine::query::findAllOfKind<GXWelcomeScene>(screen()).size(), 1u);
+    GXScreenHooks::reset();
 }
 
 TEST_F(WelcomeTest, TheBackKeyAsksTheHostToExit) {
