@@ -242,6 +242,21 @@ TEST_F(WelcomeTest, ALostFirstContactOffersAReconnectThatSendsTheSameBytes) {
     EXPECT_TRUE(welcome->getStartMenu()->isVisible());
 }
 
+TEST_F(WelcomeTest, ALostLoginIsResentAsItWas) {
+    server->answer(kInitUrl, HttpReply::ok(initAnswer(1, 1, R"(,"token":"t0")")));
+    server->answerOnce("http://h1.test/login", HttpReply::transferFailure());
+    server->answer("http://h1.test/login", HttpReply::ok(R"({"ok":1,"reg":1})"));
+    show();
+    tapStart();
+    run(0.1);
+    ASSERT_EQ(alertsOnScreen().size(), 1u);
+    tapButton(alertsOnScreen()[0], "重新连接");
+    run(0.1);
+    ASSERT_EQ(logins().size(), 2u);
+    EXPECT_EQ(logins()[1].body, logins()[0].body);
+    EXPECT_FALSE(engine::query::findAllOfKind<GXRegisterScene>(screen()).empty());
+}
+
 TEST_F(WelcomeTest, ForegroundResendsOnlyAfterTheFirstAnswer) {
     server->answer(kInitUrl, HttpReply::ok(initAnswer(1, 1)));
     show(1.0);
