@@ -31,6 +31,7 @@
 #include "engine/menu/Menu.h"
 #include "engine/menu/MenuItem.h"
 #include "engine/network/HttpClient.h"
+#include "engine/network/HttpLogMask.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/support/FileUtils.h"
@@ -244,7 +245,7 @@ void GXWelcomeScene::welcomeAnimationEnd() {
 void GXWelcomeScene::loadingGameServers() {
     GXNavite* host = GXNavite::getInstance();
     const std::string body = GXRequestForms::initBody(host->udid(), host->getPlatformKey(), GXTools::getChannel());
-    engine::log("postData=%s", body.c_str());
+    engine::log("postData=%s", engine::maskSecretFields(body).c_str());
 
     if (!connectingLabel_) {
         connectingLabel_ = engine::Label::create("连接中...", "Helvetica", 30);
