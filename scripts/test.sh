@@ -9,13 +9,15 @@ cd "$(dirname "$0")/.."
 step() { echo; echo "== $* ($(date +%T))"; }
 JOBS=$(nproc)
 WERROR=OFF
-[ "${CI:-}" = "true" ] && WERROR=ON
+BENCH=ON
+# CI treats warnings as errors and builds only what the tests need (no benchmarks).
+[ "${CI:-}" = "true" ] && WERROR=ON && BENCH=OFF
 
 step "dependencies"
 scripts/install-deps.sh
 
 step "normal build"
-cmake --preset default -DGX_WERROR=$WERROR >/dev/null
+cmake --preset default -DGX_WERROR=$WERROR -DGX_BUILD_BENCH=$BENCH >/dev/null
 cmake --build --preset default -j "$JOBS"
 step "all tests (normal build)"
 ctest --test-dir build --output-on-failure -j "$JOBS" --no-tests=error --timeout 300

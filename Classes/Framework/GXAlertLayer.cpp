@@ -2,31 +2,24 @@
 
 #include "engine/core/Director.h"
 #include "engine/label/Label.h"
-#include "engine/menu/Menu.h"
-#include "engine/menu/MenuItem.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/widgets/ControlButton.h"
 
 namespace {
 
 constexpr const char* kBackground = "homeImage/msg_bg2.png";
-constexpr const char* kButtonImage = "homeImage/msg_button.png";  // 128 × 52
+constexpr const char* kButtonImage = "homeImage/msg_button.png";
 constexpr float kButtonWidth = 128, kButtonHeight = 52;
 constexpr const char* kFont = "Helvetica-Bold";
-constexpr engine::Color3B kPressedTint{170, 170, 170};
 
-// A button: the button picture at its own 128 × 52 with a centred caption; pressed, it darkens.
-engine::MenuItemSprite* makeButton(const char* caption, engine::MenuCallback callback) {
-    engine::Sprite* normal = engine::Sprite::create(kButtonImage);
-    engine::Sprite* pressed = engine::Sprite::create(kButtonImage);
-    if (!normal) {
-        normal = engine::Sprite::create();
-        normal->setContentSize({kButtonWidth, kButtonHeight});
-    }
-    if (pressed) pressed->setColor(kPressedTint);
-    auto* button = engine::MenuItemSprite::create(normal, pressed, std::move(callback));
-    engine::Label* label = engine::Label::create(caption, kFont, 24);
-    label->setPosition(kButtonWidth / 2, kButtonHeight / 2);
-    button->addChild(label);
+// A button: the stretchable button picture at 128 × 52 with a centred caption, firing when a
+// touch that began on it is lifted on it.
+engine::ControlButton* makeButton(const char* caption) {
+    engine::Scale9Sprite* background =
+        engine::Scale9Sprite::create(kButtonImage, {0, 0, kButtonWidth, kButtonHeight}, {0, 0, 61, 22});
+    auto* button = engine::ControlButton::create(caption, kFont, 24, background);
+    button->setPreferredSize({kButtonWidth, kButtonHeight});
+    button->setTouchPriority(GXAlertLayer::kButtonTouchPriority);
     return button;
 }
 
@@ -54,10 +47,6 @@ bool GXAlertLayer::initWithTitle(const std::string& title, const char* cancel, c
         addChild(label);
     }
 
-    buttonMenu_ = engine::Menu::create();
-    buttonMenu_->setPosition(0, 0);
-    buttonMenu_->setHandlerPriority(kButtonTouchPriority);
-    addChild(buttonMenu_);
     addButton(confirm, &GXAlertLayer::confirmClick);
     addButton(other, &GXAlertLayer::otherClick);
     addButton(cancel, &GXAlertLayer::cancelClick);
@@ -83,9 +72,12 @@ bool GXAlertLayer::initWithTitle(const std::string& title, const char* cancel, c
 
 void GXAlertLayer::addButton(const char* caption, void (GXAlertLayer::*action)(engine::Ref*)) {
     if (!caption) return;
-    engine::MenuItemSprite* button = makeButton(caption, engine::menuCallback(this, action));
+    engine::ControlButton* button = makeButton(caption);
+    button->addHandler(engine::kControlEventTouchUpInside, [this, action](engine::Ref* sender, engine::ControlEvent) {
+        (this->*action)(sender);
+    });
     MenuArrays_->addObject(button);
-    buttonMenu_->addItem(button);
+    addChild(button);
 }
 
 GXAlertLayer* GXAlertLayer::show(engine::Node* layer, const std::string& text, const char* cancel, const char* confirm,

@@ -16,10 +16,6 @@
 #include "engine/base/RefPtr.h"
 #include "engine/layers/Layer.h"
 
-namespace engine {
-class Menu;
-}
-
 class GXAlertLayer : public engine::LayerColor {
 public:
     static constexpr float kWidth = 576, kHeight = 260;
@@ -78,6 +74,5 @@ private:
     GXAlertDelegate* delegate_ = nullptr;
     engine::RefPtr<engine::Ref> keptDelegate_;  // see the header comment
     float autoCloseTime_ = 0;
-    engine::RefPtr<engine::Array> MenuArrays_;
-    engine::Menu* buttonMenu_ = nullptr;  // a child
+    engine::RefPtr<engine::Array> MenuArrays_;  // the buttons, also children
 };

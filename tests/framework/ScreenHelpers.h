@@ -2,6 +2,7 @@
 // What a player sees and does, for screen tests: the alerts on screen with their titles and
 // button captions, and taps on nodes through the real touch dispatcher.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,8 @@ inline std::string titleOf(GXAlertLayer* alert) {
     return labels.empty() ? std::string() : labels.front()->getString();
 }
 
-inline engine::MenuItem* buttonAt(GXAlertLayer* alert, size_t index) {
-    return static_cast<engine::MenuItem*>(alert->getMenuArrays()->objectAtIndex(index));
+inline engine::Node* buttonAt(GXAlertLayer* alert, size_t index) {
+    return static_cast<engine::Node*>(alert->getMenuArrays()->objectAtIndex(index));
 }
 
 inline std::string captionOf(engine::Node* button) {
@@ -52,7 +53,7 @@ inline std::string captionOf(engine::Node* button) {
 inline std::vector<std::string> captionsOf(GXAlertLayer* alert) {
     std::vector<std::pair<float, std::string>> buttons;
     for (size_t i = 0; i < alert->getMenuArrays()->count(); ++i) {
-        engine::MenuItem* button = buttonAt(alert, i);
+        engine::Node* button = buttonAt(alert, i);
         buttons.emplace_back(button->getPositionX(), captionOf(button));
     }
     std::sort(buttons.begin(), buttons.end());
