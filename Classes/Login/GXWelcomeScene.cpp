@@ -11,7 +11,7 @@
 #include "Framework/GXMenu.h"
 #include "Framework/GXRequestForms.h"
 #include "Framework/GXScene.h"
-#include "Framework/GXSounds.h"
+#include "Framework/GXTableView.h"
 #include "Framework/GXTools.h"
 #include "Home/GXMainScene.h"
 #include "Login/GXRegisterScene.h"
@@ -123,7 +123,7 @@ GXWelcomeScene::~GXWelcomeScene() {
 void GXWelcomeScene::setWebView(MxWebView* view) { WebView_ = view; }
 
 bool GXWelcomeScene::init() {
-    if (!GXBaseLayer::init()) return false;
+    if (!GXBaseTableLayer::init()) return false;
     DownloadCacheArray_ = engine::Array::create();
     downloadIndex_ = 0;
     noticeId_ = 0;
@@ -223,7 +223,7 @@ void GXWelcomeScene::createDownloadedDir() {
 }
 
 void GXWelcomeScene::onEnter() {
-    GXBaseLayer::onEnter();
+    GXBaseTableLayer::onEnter();
     if (sdkLoaded_) return;
     sdkLoaded_ = true;
     scheduleOnce(&GXWelcomeScene::loadSDK, 0.3f);
@@ -558,7 +558,7 @@ void GXWelcomeScene::showServerList(engine::Ref*) {
         bottom->setPosition({content.width * 0.5f, 0});
         popup->addChild(bottom);
     }
-    serverTable_ = engine::TableView::create(this, {content.width, kPopupHeight});
+    serverTable_ = GXTableView::create(this, {content.width, kPopupHeight});
     serverTable_->setDelegate(this);
     serverTable_->setVerticalFillOrder(engine::VerticalFillOrder::TopDown);
     serverTable_->setPosition({0, 0});
@@ -601,8 +601,8 @@ engine::TableViewCell* GXWelcomeScene::tableCellAtIndex(engine::TableView* table
     return cell;
 }
 
-void GXWelcomeScene::selectedsubLayerWithCell(GXServelCell* cell, int side) {
-    GXSounds::playClick();
+void GXWelcomeScene::selectedsubLayerWithCell(GXBaseTableViewCell* cell, int side) {
+    GXTableCellDelegate::selectedsubLayerWithCell(cell, side);  // the click
     const size_t index = 2 * static_cast<size_t>(cell->getIdx()) + static_cast<size_t>(side);
     engine::RefPtr<Server> server = serverAt(index);
     closeServerList();

@@ -16,13 +16,14 @@
 #include <memory>
 #include <string>
 
-#include "Framework/GXBaseLayer.h"
+#include "Framework/GXBaseTableLayer.h"
+#include "Framework/GXBaseTableViewCell.h"
+#include "Framework/GXTableCellDelegate.h"
 #include "Login/GXAssetManager.h"
 #include "Model/Server.h"
 #include "Platform/MxWebView.h"
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scroll/TableView.h"
 
 namespace engine {
 class ControlSlider;
@@ -34,18 +35,12 @@ class Sprite;
 }  // namespace engine
 class GXAlphaLayer;
 class GXItemSprite;
-class GXServelCell;
+class GXTableView;
 
 // One row of the server popup: up to two server names, each a button with its status icon.
-class GXServelCell : public engine::TableViewCell {
+// Its delegate hears which side was tapped (0 left, 1 right).
+class GXServelCell : public GXBaseTableViewCell {
 public:
-    // Told which side of which cell was tapped (0 left, 1 right).
-    class Delegate {
-    public:
-        virtual ~Delegate() = default;
-        virtual void selectedsubLayerWithCell(GXServelCell* cell, int side) = 0;
-    };
-
     static constexpr const char* kNameFont = "Helvetica-Bold";
     static constexpr float kNameFontSize = 32;
 
@@ -59,25 +54,21 @@ public:
     void setStateSpriteWithState(int status, bool isLeft);
     void menuSelected(engine::Ref* item);
 
-    void setDelegate(Delegate* delegate) { delegate_ = delegate; }
+    void setDelegate(GXTableCellDelegate* delegate) { delegate_ = delegate; }
     engine::Menu* getMenu(bool isLeft) const { return isLeft ? leftMenu_ : rightMenu_; }
     engine::Sprite* getStateSprite(bool isLeft) const { return isLeft ? leftState_ : rightState_; }
 
 private:
     void setItem(const std::string& name, const engine::Color3B& color, bool isLeft);
 
-    Delegate* delegate_ = nullptr;
+    GXTableCellDelegate* delegate_ = nullptr;
     engine::Menu* leftMenu_ = nullptr;  // children
     engine::Menu* rightMenu_ = nullptr;
     engine::Sprite* leftState_ = nullptr;
     engine::Sprite* rightState_ = nullptr;
 };
 
-class GXWelcomeScene : public GXBaseLayer,
-                       public engine::TableViewDataSource,
-                       public engine::TableViewDelegate,
-                       public GXServelCell::Delegate,
-                       public GXAssetManagerDelegateProtocol {
+class GXWelcomeScene : public GXBaseTableLayer, public GXTableCellDelegate, public GXAssetManagerDelegateProtocol {
 public:
     // Request tags.
     static constexpr const char* kInitTag = "0";
@@ -139,7 +130,7 @@ public:
     // --- server choice and login --------------------------------------------------------------
     void showServerList(engine::Ref* sender = nullptr);
     void closeServerList();
-    void selectedsubLayerWithCell(GXServelCell* cell, int side) override;
+    void selectedsubLayerWithCell(GXBaseTableViewCell* cell, int side) override;
     void setServerState(Server* server);
     void menuBtEvent(engine::Ref* sender);
 
@@ -155,7 +146,6 @@ public:
     engine::Size cellSizeForTable(engine::TableView* table) override;
     engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override;
     unsigned numberOfCellsInTableView(engine::TableView* table) override;
-    void tableCellTouched(engine::TableView*, engine::TableViewCell*) override {}
 
     // --- what tests and scripts look at -------------------------------------------------------
     engine::Menu* getStartMenu() const { return startMenu_; }
@@ -165,7 +155,7 @@ public:
     engine::ControlSlider* getProgressBar() const { return progressBar_; }
     engine::Label* getProgressLabel() const { return progressLabel_; }
     engine::Node* getServerListPopup() const { return popup_; }
-    engine::TableView* getServerTable() const { return serverTable_; }
+    GXTableView* getServerTable() const { return serverTable_; }
     int getDownloadIndex() const { return downloadIndex_; }
     bool isWaitingForFirstAnswer() const { return waitingForFirstAnswer_; }
     int getNoticeId() const { return noticeId_; }
@@ -207,6 +197,6 @@ private:
     engine::Label* progressLabel_ = nullptr;
     engine::Label* connectingLabel_ = nullptr;
     engine::Node* popup_ = nullptr;
-    engine::TableView* serverTable_ = nullptr;
+    GXTableView* serverTable_ = nullptr;
     GXAlphaLayer* webViewShield_ = nullptr;
 };

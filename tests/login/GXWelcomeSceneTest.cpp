@@ -11,6 +11,7 @@
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
+#include "Framework/GXTableView.h"
 #include "Framework/GXTools.h"
 #include "Home/GXMainScene.h"
 #include "Login/GXLoginScreens.h"
