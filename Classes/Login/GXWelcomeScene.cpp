@@ -51,66 +51,12 @@ constexpr int kLogoZ = 6, kMenuZ = 5, kSplashZ = 6, kPopupZ = 8;
 
 std::string textOf(const engine::String* text) { return text ? text->getString() : std::string(); }
 
-bool hasStatusIcon(int status) { return status == 1 || status == 2 || (status >= 4 && status <= 6); }
-
-std::string statusIconName(int status) { return "welcome/ico_server_" + std::to_string(status) + ".png"; }
-
 float nameWidth(const std::string& name) {
     engine::Label* label = engine::Label::create(name, GXServelCell::kNameFont, GXServelCell::kNameFontSize);
     return label ? label->getContentSize().width : 0;
 }
 
 }  // namespace
-
-// --- GXServelCell ---------------------------------------------------------------------------
-
-void GXServelCell::setLeftItem(const std::string& name, const engine::Color3B& color) { setItem(name, color, true); }
-
-void GXServelCell::setRightItem(const std::string& name, const engine::Color3B& color) { setItem(name, color, false); }
-
-void GXServelCell::setItem(const std::string& name, const engine::Color3B& color, bool isLeft) {
-    engine::Menu*& menu = isLeft ? leftMenu_ : rightMenu_;
-    if (menu) menu->removeFromParent();
-    engine::Label* label = engine::Label::create(name, kNameFont, kNameFontSize);
-    label->setColor(color);
-    auto* item = engine::MenuItemLabel::create(label, engine::menuCallback(this, &GXServelCell::menuSelected));
-    item->setTag(isLeft ? 0 : 1);
-    const engine::Size size = getContentSize();
-    item->setPosition({size.width * (isLeft ? 0.25f : 0.75f), size.height * 0.5f});
-    menu = GXMenu::create({item});
-    menu->setPosition({0, 0});
-    addChild(menu);
-}
-
-void GXServelCell::clearRightItem() {
-    if (rightMenu_) rightMenu_->removeFromParent();
-    rightMenu_ = nullptr;
-    setStateSpriteWithState(0, false);
-}
-
-void GXServelCell::setStateSpriteWithState(int status, bool isLeft) {
-    engine::Sprite*& icon = isLeft ? leftState_ : rightState_;
-    if (icon) icon->removeFromParent();
-    icon = nullptr;
-    if (!hasStatusIcon(status)) return;
-    icon = engine::Sprite::create(statusIconName(status));
-    if (!icon) return;
-    const engine::Size size = getContentSize();
-    engine::Menu* menu = isLeft ? leftMenu_ : rightMenu_;
-    float halfName = 0;
-    float gap = 20;  // a side without a name keeps the icon clear of the middle
-    if (menu && !menu->items().empty()) {
-        halfName = menu->items().front()->getContentSize().width / 2;
-        gap = 10;
-    }
-    icon->setAnchorPoint({1, 0.5f});
-    icon->setPosition({size.width * (isLeft ? 0.25f : 0.75f) - halfName - gap, size.height / 2});
-    addChild(icon);
-}
-
-void GXServelCell::menuSelected(engine::Ref* item) {
-    if (delegate_) delegate_->selectedsubLayerWithCell(this, static_cast<engine::Node*>(item)->getTag());
-}
 
 // --- GXWelcomeScene: layout -----------------------------------------------------------------
 
@@ -414,8 +360,8 @@ Server* GXWelcomeScene::serverAt(size_t index) const {
 void GXWelcomeScene::setServerState(Server* server) {
     if (statusIcon_) statusIcon_->removeFromParent();
     statusIcon_ = nullptr;
-    if (!server || !serverButton_ || !hasStatusIcon(server->getStatus())) return;
-    statusIcon_ = engine::Sprite::create(statusIconName(server->getStatus()));
+    if (!server || !serverButton_) return;
+    statusIcon_ = GXServelCell::createStateSprite(server->getStatus());
     if (!statusIcon_) return;
     const engine::Size button = serverButton_->getContentSize();
     statusIcon_->setAnchorPoint({1, 0.5f});

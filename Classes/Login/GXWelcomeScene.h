@@ -17,8 +17,8 @@
 #include <string>
 
 #include "Framework/GXBaseTableLayer.h"
-#include "Framework/GXBaseTableViewCell.h"
 #include "Framework/GXTableCellDelegate.h"
+#include "Login/GXServelCell.h"
 #include "Login/GXAssetManager.h"
 #include "Model/Server.h"
 #include "Platform/MxWebView.h"
@@ -36,37 +36,6 @@ class Sprite;
 class GXAlphaLayer;
 class GXItemSprite;
 class GXTableView;
-
-// One row of the server popup: up to two server names, each a button with its status icon.
-// Its delegate hears which side was tapped (0 left, 1 right).
-class GXServelCell : public GXBaseTableViewCell {
-public:
-    static constexpr const char* kNameFont = "Helvetica-Bold";
-    static constexpr float kNameFontSize = 32;
-
-    GX_CREATE_FUNC(GXServelCell)
-    const char* kind() const override { return "GXServelCell"; }
-
-    void setLeftItem(const std::string& name, const engine::Color3B& color);
-    void setRightItem(const std::string& name, const engine::Color3B& color);
-    // Removes that side's name.
-    void clearRightItem();
-    void setStateSpriteWithState(int status, bool isLeft);
-    void menuSelected(engine::Ref* item);
-
-    void setDelegate(GXTableCellDelegate* delegate) { delegate_ = delegate; }
-    engine::Menu* getMenu(bool isLeft) const { return isLeft ? leftMenu_ : rightMenu_; }
-    engine::Sprite* getStateSprite(bool isLeft) const { return isLeft ? leftState_ : rightState_; }
-
-private:
-    void setItem(const std::string& name, const engine::Color3B& color, bool isLeft);
-
-    GXTableCellDelegate* delegate_ = nullptr;
-    engine::Menu* leftMenu_ = nullptr;  // children
-    engine::Menu* rightMenu_ = nullptr;
-    engine::Sprite* leftState_ = nullptr;
-    engine::Sprite* rightState_ = nullptr;
-};
 
 class GXWelcomeScene : public GXBaseTableLayer, public GXTableCellDelegate, public GXAssetManagerDelegateProtocol {
 public:
