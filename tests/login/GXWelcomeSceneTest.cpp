@@ -176,7 +176,9 @@ TEST_F(WelcomeTest, LoginSendsTheHostValuesAndANewPlayerGoesToRegistration) {
 TEST_F(WelcomeTest, AKnownPlayerGetsTheMainSceneAndARefusalStaysHere) {
     server->answer(kInitUrl, HttpReply::ok(initAnswer(1, 1)));
     server->answerOnce("http://h1.test/login", HttpReply::ok(R"({"ok":5,"msg":"服务器维护中"})"));
-    server->answerOnce("http://h1.test/login", HttpReply::ok(R"({"ok":1,"reg":0,"token":"game-token"})"));
+    server->answerOnce("http://h1.test/login",
+                       HttpReply::ok(R"({"ok":1,"reg":0,"token":"game-token","signindata":[]})"));
+    engine::LogCapture log;
     show();
     tapStart();
     run(0.1);
@@ -189,6 +191,7 @@ TEST_F(WelcomeTest, AKnownPlayerGetsTheMainSceneAndARefusalStaysHere) {
     EXPECT_EQ(user->getToken()->getString(), "game-token");
     ASSERT_TRUE(GXMainScene::hasSharedInstance());
     EXPECT_EQ(GXMainScene::sharedInstance()->getParent(), director->getRunningScene());
+    EXPECT_TRUE(log.contains("无签到奖励"));
 }
 
 TEST_F(WelcomeTest, WithoutAServerTheStartButtonSaysSoAndSendsNothing) {
