@@ -282,4 +282,73 @@ TEST_F(Tables, TouchesOnAHiddenOrPriorityChangedView) {
     EXPECT_EQ(rows.take(), (std::vector<std::string>{"highlight 0", "unhighlight 0", "touched 0"}));
 }
 
+// A list that replaces the touch handling with its own tap check, built only on the hooks a
+// derived view gets: the scroll handling, finger count, drag flag, touched-cell slot, cell
+// start positions, container and fill order.
+class TapCheckingTable : public TableView {
+public:
+    static TapCheckingTable* create(TableViewDataSource* source, Size size) {
+        return createAutoreleased<TapCheckingTable>(source, size, nullptr);
+    }
+    bool tapIsValid(Point inContainer) const {
+        float y = inContainer.y;
+        if (getVerticalFillOrder() == VerticalFillOrder::TopDown) y = getContainer()->getContentSize().height - y;
+        const std::vector<float>& starts = getCellStartPositions();
+        auto after = std::upper_bound(starts.begin(), starts.end(), y);
+        // Before the first start or past the total there is no cell.
+        return after != starts.begin() && (after != starts.end() || y == starts.back());
+    }
+    bool onTouchBegan(Touch* touch) override {
+        if (!isVisible() || !ScrollView::onTouchBegan(touch)) return false;
+        if (getTouchCount() == 1) {
+            const Point p = getContainer()->convertToNodeSpace(touch->getLocation());
+            valid_ = tapIsValid(p);
+            const int idx = cellIndexAt(p);
+            setTouchedCell(valid_ && idx >= 0 ? cellAtIndex(unsigned(idx)) : nullptr);
+            if (getTouchedCell()) getDelegate()->tableCellHighlight(this, getTouchedCell());
+        } else {
+            clearTouchedCell();
+        }
+        return true;
+    }
+    void onTouchMoved(Touch* touch) override {
+        ScrollView::onTouchMoved(touch);
+        if (getTouchedCell() && isDragging()) clearTouchedCell();
+    }
+    void onTouchEnded(Touch* touch) override {
+        if (TableViewCell* cell = getTouchedCell(); cell && valid_ && getViewRect().containsPoint(touch->getLocation())) {
+            RefPtr<TableViewCell> keep(cell);
+            clearTouchedCell();
+            getDelegate()->tableCellTouched(this, cell);
+        }
+        clearTouchedCell();
+        ScrollView::onTouchEnded(touch);
+    }
+
+private:
+    bool valid_ = false;
+};
+
+TEST_F(Tables, ADerivedViewBuildsItsOwnTapCheckOnTheHooks) {
+    Rows rows(2);  // 160 tall in a 400 view: rows on screen from y 500 down to 340
+    auto* t = TapCheckingTable::create(&rows, {400, 400});
+    t->setDelegate(&rows);
+    t->setVerticalFillOrder(VerticalFillOrder::TopDown);
+    t->setPosition(100, 100);
+    scene->addChild(t);
+    t->reloadData();
+    director->tick(0);
+    rows.take();
+
+    touches().tap({300, 300});  // below the last row
+    EXPECT_EQ(rows.take(), std::vector<std::string>{});
+    touches().tap({300, 350});
+    EXPECT_EQ(rows.take(), (std::vector<std::string>{"highlight 1", "unhighlight 1", "touched 1"}));
+    touches().touchBegan(1, {300, 450});
+    touches().touchBegan(2, {300, 350});
+    touches().touchEnded(2, {300, 350});
+    touches().touchEnded(1, {300, 450});
+    EXPECT_EQ(rows.take(), (std::vector<std::string>{"highlight 0", "unhighlight 0"}));
+}
+
 }  // namespace

@@ -123,7 +123,8 @@ TEST_F(Controls, ButtonBackgroundsPerStateAndARuntimeReplacement) {
     touches().touchEnded(0, {320, 400});
     EXPECT_EQ(b->getBackgroundSprite(), normal);
 
-    // A check box swaps its normal background.
+    // A check box swaps its normal background; the old one leaves the button.
+    RefPtr<Scale9Sprite> keptNormal(normal);
     auto* ticked = Scale9Sprite::create("button.png");
     b->setBackgroundSpriteForState(ticked, ControlState::Normal);
     EXPECT_EQ(b->getBackgroundSprite(), ticked);
