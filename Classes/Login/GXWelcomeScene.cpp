@@ -637,8 +637,9 @@ void GXWelcomeScene::alertLayerClickedButtonAtIndex(engine::Node* alert, int ind
 }
 
 void GXWelcomeScene::applicationWillEnterForeground(engine::Ref*) {
-    // While the first contact is still outstanding (the splash included) nothing is sent again.
-    if (waitingForFirstAnswer_) return;
+    // While the first contact is still outstanding (the splash included) nothing is sent again;
+    // nor while packages are downloading: a fresh answer would restart the sequence mid-way.
+    if (waitingForFirstAnswer_ || checkUpdate()) return;
     loadingGameServers();
 }
 
