@@ -8,6 +8,10 @@
 // drains one message per frame, so the delegate is only ever called on the main thread.
 // Each update ends with exactly one success or one error, queued after the worker has marked
 // itself finished, so the delegate may start the next update from onSuccess or onError.
+// Progress is reported when the whole percent changes (0 while the size is unknown). The
+// queue is drained by the director's scheduler: make the updater after any Director::reset().
+// The transfer allows ConnectionTimeout seconds to connect, follows no other protocol than
+// HTTP(S), and takes an HTTP error status for a failed transfer.
 //
 // Unpacking refuses entries that would land outside the storage directory (absolute names,
 // ".." components) and symbolic links: the package fails with UNCOMPRESS and nothing is
