@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -132,6 +134,13 @@ protected:
         ASSERT_NE(node, nullptr) << image;
         tapNode(node);
     }
+    // The server's fault injection (loopback only).
+    void control(const std::string& verb, const std::string& body) {
+        httplib::Client http("127.0.0.1", gxserver->httpPort());
+        auto result = http.Post(("/_test/" + verb).c_str(), body, "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200) << result->body;
+    }
     bool mainSceneShown() {
         return GXMainScene::hasSharedInstance() && GXMainScene::sharedInstance()->getParent() == &screen();
     }
@@ -193,6 +202,30 @@ TEST_F(LoginWithServerTest, FirstStartRegistersThenTheNextStartLogsStraightIn) {
     ASSERT_TRUE(tickUntil([&] { return mainSceneShown(); }));
     EXPECT_EQ(onScreen<GXRegisterScene>(), nullptr);
     EXPECT_EQ(GXMainScene::sharedInstance()->getCurrentTab(), GXMainScene::kHomeTab);
+}
+
+TEST_F(LoginWithServerTest, LostAnswersAndBrokenPackagesLeaveThePlayerAbleToGoOn) {
+    stopClient();
+    control("fault", R"({"path":"init","kind":"cut"})");
+    control("fault", R"({"path":"login","kind":"cut"})");
+    control("entry", R"({"packages":["bad_traversal.zip","bad_not_zip.zip","bad_truncated.zip","bad_cut.zip","gx_patch_1.zip"]})");
+    startClient();
+
+    // The first contact is cut: the retry sends it again and the packages follow.
+    ASSERT_TRUE(tickUntil([&] { return !frameworktest::alertsOnScreen().empty(); }));
+    EXPECT_EQ(frameworktest::titleOf(frameworktest::alertsOnScreen()[0]), "网络不给力!");
+    frameworktest::tapButton(frameworktest::alertsOnScreen()[0], "重新连接");
+    ASSERT_TRUE(tickUntil([&] { return welcome->getStartMenu()->isVisible(); }));
+    EXPECT_EQ(welcome->getDownloadIndex(), 5);
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_cache_list"), R"(["gx_patch_1.zip"])")
+        << "only the good package is recorded; the broken ones are tried again at the next start";
+    EXPECT_FALSE(fs::exists(dataDir + "escaped.txt"));
+
+    // The login is cut too, and resent the same.
+    tapImage("welcome/buttonStar0.png");
+    ASSERT_TRUE(tickUntil([&] { return !frameworktest::alertsOnScreen().empty(); }));
+    frameworktest::tapButton(frameworktest::alertsOnScreen()[0], "重新连接");
+    ASSERT_TRUE(tickUntil([&] { return onScreen<GXRegisterScene>() != nullptr; }));
 }
 
 }  // namespace
