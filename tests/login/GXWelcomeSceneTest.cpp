@@ -7,6 +7,7 @@
 #include "../framework/FrameworkFixture.h"
 #include "../framework/ScreenHelpers.h"
 #include "../platform/RecordingHost.h"
+#include "Framework/GXAlphaLayer.h"
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
@@ -288,6 +289,12 @@ TEST_F(WelcomeTest, PackagesStillMissingAreDownloadedBeforeTheMenusAndTheNotice)
               hostCalls.end());
     EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_cache_list"), R"(["a.pak"])")
         << "failed packages are not recorded";
+
+    // The page's shield takes every touch until the host says the page is closed.
+    EXPECT_FALSE(engine::query::findAllOfKind<GXAlphaLayer>(screen()).empty());
+    engine::NotificationCenter::shared().postNotification("closeSystemGGNotification");
+    EXPECT_EQ(hostCalls.back(), "removeWebView()");
+    EXPECT_TRUE(engine::query::findAllOfKind<GXAlphaLayer>(screen()).empty());
 }
 
 TEST_F(WelcomeTest, DownloadReportsDriveTheProgressDisplayAndTheCacheList) {
