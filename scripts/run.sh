@@ -14,6 +14,8 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
 play=${GX_PLAY_DIR:-build/play}
+# The headless demonstration plays a new player in a new world every time.
+[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && rm -rf "$play"
 mkdir -p "$play"
 echo "== stand-in server (world kept in $play/world.sqlite)"
 build/bin/gxserver --http-port 0 --socket-port 0 --state "$play/world.sqlite" > "$play/gxserver.log" 2>&1 &

@@ -5,6 +5,7 @@
 #include "Framework/GXAppDelegate.h"
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXScene.h"
+#include "Login/GXLoginScreens.h"
 #include "Platform/GXDesktopNavite.h"
 #include "Platform/GXNavite.h"
 #include "engine/audio/AudioEngine.h"
@@ -31,6 +32,7 @@ int runGame(DesktopHost& host, const ClientOptions& options) {
     services.account = options.account;
     services.openLinks = options.openLinks;
     GXNavite::setHost(std::make_unique<GXDesktopNavite>(std::move(services)));
+    GXLoginScreens::install();
 
     // Headless runs (tests, scripts) stay silent; a window plays sound when a device is there.
     if (!options.headless) engine::AudioEngine::setShared(engine::createSdlAudioEngine());
