@@ -7,6 +7,7 @@
 #include "Model/Equip.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/effects/ShaderProgram.h"
 #include "engine/label/Label.h"
 #include "engine/layers/Layer.h"
 #include "engine/sprites/Animation.h"
@@ -57,13 +58,6 @@ engine::Sprite* emptySprite(engine::Size size) {
 
 // The value a level text stands for: its leading digits, 0 when it starts with none.
 long leadingNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
-
-GXCardBt::GreyscaleFunction& greyscaleFunction() {
-    static GXCardBt::GreyscaleFunction function = [](engine::Sprite* sprite) {
-        engine::log("GXCardBt: no greyscale program yet; %s stays in colour", sprite->imageName().c_str());
-    };
-    return function;
-}
 
 }  // namespace
 
@@ -310,14 +304,12 @@ void GXCardBt::setFightResult(bool defeated) {
     if (failMark) failMark->setVisible(defeated);
 }
 
-void GXCardBt::setGreyscaleFunction(GreyscaleFunction function) { greyscaleFunction() = std::move(function); }
-
 void GXCardBt::enableSprite(engine::Sprite* sprite) {
     if (!sprite) return;
     for (engine::Sprite* child : sprite->childrenOfKind<engine::Sprite>()) {
-        if (child != failMark) greyscaleFunction()(child);
+        if (child != failMark) child->setShaderProgram(engine::ShaderProgram::createGreyscale());
     }
-    greyscaleFunction()(sprite);
+    sprite->setShaderProgram(engine::ShaderProgram::createGreyscale());
 }
 
 void GXCardBt::alphaSprite(bool dim) {

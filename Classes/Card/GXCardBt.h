@@ -12,7 +12,6 @@
 //
 // Path arguments are resource names; an empty name means "none".
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,7 +67,8 @@ public:
     // Shows (true) or hides the defeated cross.
     void setFightResult(bool defeated);
     // Turns the sprite's direct sprite children (all but the defeated cross), then the sprite
-    // itself, grey; tint and opacity no longer change them. Labels keep their colours.
+    // itself, grey, each with a greyscale program of its own; tint and opacity no longer
+    // change them. Labels keep their colours.
     void enableSprite(engine::Sprite* sprite);
     // Dims (true) or undims the card under a half-transparent black layer.
     void alphaSprite(bool dim);
@@ -85,11 +85,6 @@ public:
     const std::vector<engine::Sprite*>& getStarSprites() const { return starSprites; }
     engine::Sprite* getBigStar() const { return bigStar; }
     engine::LayerColor* getDimLayer() const { return dimLayer; }
-
-    // How a sprite is turned grey. The engine's greyscale program plugs in here; tests watch
-    // the calls through it.
-    using GreyscaleFunction = std::function<void(engine::Sprite*)>;
-    static void setGreyscaleFunction(GreyscaleFunction function);
 
     GXCardBt() = default;
 

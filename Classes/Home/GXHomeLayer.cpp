@@ -6,8 +6,6 @@
 #include "Home/GXMainScene.h"
 #include "Model/GXUser.h"
 #include "Model/Team.h"
-#include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
 

@@ -7,6 +7,7 @@
 #include "Framework/GXScene.h"
 #include "Framework/GXSounds.h"
 #include "Home/GXBadge.h"
+#include "Home/GXFloatUserinfoLayer.h"
 #include "Home/GXHomeLayer.h"
 #include "Model/GXUser.h"
 #include "Model/Part.h"
@@ -33,6 +34,7 @@ GXMainScene* instance = nullptr;
 constexpr int kQuitAlertTag = 10;
 constexpr int kLockLabelZ = GXScene::kLoadingZOrder + 1;
 constexpr int kPayButtonPriority = 3;
+constexpr int kFloatZ = 10;
 constexpr const char* kTitleFont = "Helvetica-Bold";
 constexpr engine::Color3B kCurrencyColour{250, 247, 145};
 constexpr engine::Color3B kCombatPowerColour{0, 255, 252};
@@ -233,7 +235,7 @@ void GXMainScene::buildTopBar() {
     countdownLabel = topBarLabel(topBar, 20, TextHAlignment::Left, {0, 0}, {70, 46});
     actionPointLabel = topBarLabel(topBar, 20, TextHAlignment::Right, {1, 0}, {286, countdownLabel->getPositionY()});
     actionPointBar = readOnlySlider("homeImage/ap_loading_bg.png", "homeImage/ap_loading_green.png",
-                                    "homeImage/ap_loading_middle.png", kActionPointCeiling);
+                                    "homeImage/ap_loading_middle.png", GXUser::kActionPointCeiling);
     if (actionPointBar) {
         actionPointBar->setPosition(70, 44);
         topBar->addChild(actionPointBar);
@@ -470,16 +472,20 @@ void GXMainScene::goldPaySelectedButton(engine::Ref* /*sender*/) {
 }
 
 void GXMainScene::goUserinfo(int uid) {
-    engine::log("GXMainScene: the player card of %d is not in the game yet", uid);
+    GXFloatUserinfoLayer* card = GXFloatUserinfoLayer::create();
+    card->setAnchorPoint({0, 1});
+    card->ignoreAnchorPointForPosition(false);
+    card->setPosition(0, card->getContentSize().height);
+    addChild(card, kFloatZ);
+    card->postURL("main/userinfo", "uid=" + std::to_string(uid));
 }
 void GXMainScene::goFloatArenaRankListLayer() { notYetAvailable("the arena ranking float"); }
 void GXMainScene::goAwardLayer() { notYetAvailable("the award float"); }
 void GXMainScene::payFloatLayer(engine::Array* /*items*/) { notYetAvailable("the recharge award float"); }
 void GXMainScene::showSignInLayerWithArray(engine::Array* /*items*/) { notYetAvailable("the sign-in awards"); }
 void GXMainScene::showFightFinishAward() {
-    GXUser* user = GXUser::sharedInstance();
-    if (user->getdialogAward() != 1) return;
-    user->setdialogAward(0);
+    // The due award stays due (dialogAward is left at 1) until its screen can show it.
+    if (GXUser::sharedInstance()->getdialogAward() != 1) return;
     notYetAvailable("the level-up awards");
 }
 
@@ -546,7 +552,7 @@ void GXMainScene::updateUserData() {
     if (experienceBar) experienceBar->setValue(static_cast<float>(user->getIExp()));
     silverCoinLabel->setString(decimalOrTitle(user->getVMoney1(), kSilverCoinsShownUpTo, "财大气粗"));
     crystalLabel->setString(decimalOrTitle(user->getVMoney2(), kCrystalsShownUpTo, "高富帅"));
-    actionPointLabel->setString(format("%d/%d", user->getActionPointValue(), kActionPointCeiling));
+    actionPointLabel->setString(format("%d/%d", user->getActionPointValue(), GXUser::kActionPointCeiling));
     if (actionPointBar) actionPointBar->setValue(static_cast<float>(user->getActionPointValue()));
     combatPowerLabel->setString(format("%d-%d", user->getAtkMin(), user->getAtkMax()));
 
@@ -581,16 +587,16 @@ void GXMainScene::updateUserData() {
 void GXMainScene::updateApValue(float /*dt*/) {
     GXUser* user = GXUser::sharedInstance();
     const int points = user->getActionPointValue();
-    if (points >= kActionPointCeiling) {
+    if (points >= GXUser::kActionPointCeiling) {
         countdownLabel->setVisible(false);
         return;
     }
     countdownLabel->setVisible(true);
     if (!apDisplayFrozen) {
         if (actionPointBar) actionPointBar->setValue(static_cast<float>(points));
-        actionPointLabel->setString(format("%d/%d", points, kActionPointCeiling));
+        actionPointLabel->setString(format("%d/%d", points, GXUser::kActionPointCeiling));
     }
-    const int left = std::max(0, kActionPointSeconds - user->getActionPointRemain());
+    const int left = std::max(0, GXUser::kActionPointSeconds - user->getActionPointRemain());
     countdownLabel->setString(format("剩余时间 %d:%d", left / 60, left % 60));
 }
 

@@ -21,8 +21,8 @@
 #include "Framework/GXBaseScene.h"
 #include "Framework/GXLayerDelegate.h"
 #include "engine/base/Array.h"
-#include "engine/base/RefPtr.h"
 #include "Model/Fight.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 class Label;
@@ -40,12 +40,10 @@ class GXMainScene : public GXBaseScene, public GXLayerDelegate {
 public:
     enum Tab { kHomeTab = 1, kCardTab = 2, kFightTab = 3, kArenaTab = 4, kRankTab = 5, kShopTab = 6 };
     static constexpr int kTabCount = 6;
-    static constexpr int kActionPointCeiling = 120;
-    static constexpr int kActionPointSeconds = 300;
     static constexpr int kSilverCoinsShownUpTo = 200000000;  // from here on "财大气粗"
     static constexpr int kCrystalsShownUpTo = 10000000;      // from here on "高富帅"
     static constexpr float kPushDuration = 0.3f;
-    static constexpr float kTabMoveDuration = 0.2f;
+    static constexpr float kTabMoveDuration = 0.2f;  // tabs 2 to 6 slide in this fast
     static constexpr float kTabBarHeight = 118;  // the content root ends this far above the bottom
     static constexpr const char* kPurchaseValidationTag = "10";
 

@@ -2,13 +2,31 @@
 
 #include <array>
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
 
 namespace {
 
-AttackArmatureManager* gArmatureManager = nullptr;
+// The engine's own skeletal-animation data, the manager the game runs with.
+class EngineArmatureManager final : public AttackArmatureManager {
+public:
+    void addArmatureFileInfo(const std::string& path) override {
+        engine::ArmatureDataManager::shared().addArmatureFileInfo(path);
+    }
+    engine::Node* createArmature(const std::string& name) override { return engine::Armature::create(name); }
+    void removeTextureData(const std::string& name) override {
+        engine::ArmatureDataManager::shared().removeTextureData(name);
+    }
+    void removeAnimationData(const std::string& name) override {
+        engine::ArmatureDataManager::shared().removeAnimationData(name);
+    }
+    void purge() override { engine::ArmatureDataManager::shared().purge(); }
+};
+
+EngineArmatureManager gEngineArmatures;
+AttackArmatureManager* gArmatureManager = &gEngineArmatures;
 
 constexpr std::array<int, 8> kImageCountByType = {4, 3, 3, 1, 2, 7, 2, 2};
 
@@ -17,7 +35,9 @@ std::string filePrefix(const std::string& name) { return "attackAnimation/" + na
 
 }  // namespace
 
-void installAttackArmatureManager(AttackArmatureManager* manager) { gArmatureManager = manager; }
+void installAttackArmatureManager(AttackArmatureManager* manager) {
+    gArmatureManager = manager ? manager : &gEngineArmatures;
+}
 AttackArmatureManager* attackArmatureManager() { return gArmatureManager; }
 
 AttackAnimation* AttackAnimation::createWith(int type, const char* name) {

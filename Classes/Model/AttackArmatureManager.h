@@ -1,7 +1,6 @@
 #pragma once
-// What an attack animation needs from the engine's skeletal animation data manager, which is
-// not built yet. Start-up installs an adapter over it; until then (and in tests that run
-// without one) loading and creating an animation only write their usual log lines.
+// What an attack animation needs from the skeletal animation data manager. The game runs on
+// the engine's manager; tests install one of their own to see the calls.
 
 #include <string>
 
@@ -18,6 +17,6 @@ public:
     virtual void purge() = 0;
 };
 
-// Not owned; it must outlive every attack animation (nullptr uninstalls).
+// Not owned; it must outlive every attack animation (nullptr returns to the engine's manager).
 void installAttackArmatureManager(AttackArmatureManager* manager);
 AttackArmatureManager* attackArmatureManager();

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "Platform/Utf8.h"
 #include "engine/base/Log.h"
+#include "engine/label/Font.h"
 
 namespace jni {
 namespace {
@@ -66,49 +68,6 @@ jclass findClass(JNIEnv* env, const char* className) {
     return found;
 }
 
-void appendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-constexpr uint32_t kReplacement = 0xFFFD;
-
-// The code point starting at text[i] (advancing i); U+FFFD for a malformed sequence.
-uint32_t decodeUtf8(const std::string& text, size_t& i) {
-    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i++);
-    if (lead < 0x80) return lead;
-    int extra;
-    uint32_t code, minimum;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return kReplacement;
-    }
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return kReplacement;
-        code = (code << 6) | (byte(i++) & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kReplacement;
-    return code;
-}
 
 }  // namespace
 
@@ -211,10 +170,8 @@ std::string toUtf8(JNIEnv* env, jstring text) {
             units[i + 1] <= 0xDFFF) {
             code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = kReplacement;
         }
-        appendUtf8(out, code);
+        appendUtf8(out, code);  // a lone surrogate becomes U+FFFD
     }
     return out;
 }
@@ -222,8 +179,7 @@ std::string toUtf8(JNIEnv* env, jstring text) {
 jstring newString(JNIEnv* env, const std::string& utf8) {
     std::vector<jchar> units;
     units.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const uint32_t code = decodeUtf8(utf8, i);
+    for (const char32_t code : engine::decodeUtf8(utf8)) {
         if (code >= 0x10000) {
             units.push_back(static_cast<jchar>(0xD800 + ((code - 0x10000) >> 10)));
             units.push_back(static_cast<jchar>(0xDC00 + ((code - 0x10000) & 0x3FF)));

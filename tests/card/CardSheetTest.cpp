@@ -92,7 +92,7 @@ TEST_F(CardSheet, EveryKindSizeAndStarCount) {
     for (int kind = 1; kind <= 4; ++kind, x += 175)
         place(scene, GXCardBt::createDetailCardBtWithType(kind, kind, 14 + kind, 20, kind, 0), x, 550, 0.5f);
 
-    // The effects: defeated (large and face), dimmed.
+    // The effects: defeated (large and face), dimmed, greyed.
     GXCardBt* defeated = GXCardBt::createCardBtWithType(1, 2, 20, 18, 2, 0, true);
     defeated->setFightResult(true);
     place(scene, defeated, 720, 550, 0.5f);
@@ -102,6 +102,9 @@ TEST_F(CardSheet, EveryKindSizeAndStarCount) {
     GXCardBt* dimmed = GXCardBt::createCardBtWithType(1, 4, 21, 25, 4, 0, false);
     dimmed->alphaSprite(true);
     place(scene, dimmed, 860, 430);
+    GXCardBt* greyed = GXCardBt::createCardBtWithType(1, 4, 21, 25, 3, 0, true);
+    greyed->enableSprite(greyed);
+    place(scene, greyed, 980, 550, 0.5f);
 
     director->runWithScene(scene);
     director->runFor(0.35);  // the glows are on a frame past their first
@@ -122,6 +125,38 @@ TEST_F(CardSheet, EveryKindSizeAndStarCount) {
     ASSERT_EQ(expected->width(), actual.width());
     ASSERT_EQ(expected->height(), actual.height());
     EXPECT_TRUE(expected->pixels() == actual.pixels()) << "the frame differs from " << reference << "; see " << shot;
+}
+
+// Greyed sprites ignore their colour and opacity: fading every part of a greyed card leaves
+// its picture as it was, while the same fade on a card in colour beside it shows.
+TEST_F(CardSheet, FadingAGreyedCardChangesNothingVisible) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create({48, 52, 64, 255}));
+    GXCardBt* greyed = GXCardBt::createCardBtWithType(1, 3, 6, 0, 2, 0, true);  // no level digits
+    greyed->enableSprite(greyed);
+    place(scene, greyed, 10, 850);
+    GXCardBt* coloured = GXCardBt::createCardBtWithType(1, 3, 6, 0, 2, 0, true);
+    place(scene, coloured, 300, 850);
+    director->runWithScene(scene);
+    director->tick(0);
+    director->tick(0);
+
+    // The pixels of a card's box (design x from left, top edge at design y 850, 240 × 320).
+    auto box = [this](int left) {
+        const engine::Image image = frame->frameImage();
+        std::vector<uint8_t> pixels;
+        for (int row = kHeight - 850; row < kHeight - 850 + 320; ++row) {
+            const auto* start = image.pixels().data() + (size_t(row) * kWidth + left) * 4;
+            pixels.insert(pixels.end(), start, start + 240 * 4);
+        }
+        return pixels;
+    };
+    const auto greyBefore = box(10), colourBefore = box(300);
+    greyed->fadeAllOut(1);
+    coloured->fadeAllOut(1);
+    director->runFor(0.5);
+    EXPECT_TRUE(box(10) == greyBefore);
+    EXPECT_FALSE(box(300) == colourBefore);
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ protected:
         if (content) engine::FileUtils::shared().addSearchPath(content);
     }
     ~GXCardBtTest() override {
-        GXCardBt::setGreyscaleFunction([](Sprite*) {});
         scene_ = nullptr;
         engine::Director::getInstance()->reset();
         engine::SpriteFrameCache::shared().removeAllSpriteFrames();
@@ -402,20 +401,25 @@ TEST_F(GXCardBtTest, DefeatedCrossAndDimming) {
     EXPECT_FALSE(dim->isVisible());
 }
 
-TEST_F(GXCardBtTest, GreyOutTakesEverySpriteChildButTheCrossThenTheCard) {
-    std::vector<Sprite*> greyed;
-    GXCardBt::setGreyscaleFunction([&greyed](Sprite* sprite) { greyed.push_back(sprite); });
+TEST_F(GXCardBtTest, GreyOutTakesEverySpriteChildButTheCrossAndTheCard) {
     GXCardBt* card = GXCardBt::createCardBtPerson(2, 3, 5, 4, 0, true);
-
     card->enableSprite(card);
 
-    std::vector<Sprite*> expected;
+    std::vector<Sprite*> greyed;
     for (Sprite* child : card->childrenOfKind<Sprite>()) {
-        if (child != card->getFailMark()) expected.push_back(child);
+        if (child == card->getFailMark()) {
+            EXPECT_FALSE(child->isGreyscale());
+            continue;
+        }
+        EXPECT_TRUE(child->isGreyscale()) << child->imageName();
+        greyed.push_back(child);
     }
-    expected.push_back(card);
-    EXPECT_EQ(greyed, expected);
-    EXPECT_GE(expected.size(), 8u);  // background, picture, plate, big star, three stars, glow, card
+    EXPECT_TRUE(card->isGreyscale());
+    EXPECT_GE(greyed.size(), 7u);  // background, picture, plate, big star, three stars, glow
+    // Each sprite has a program of its own.
+    EXPECT_NE(greyed[0]->getShaderProgram(), greyed[1]->getShaderProgram());
+    // The level digits are a label on the plate: not a sprite, not greyed.
+    EXPECT_EQ(card->getLevelLabel()->getColor(), engine::Color3B::white());
 }
 
 TEST_F(GXCardBtTest, FadeAllOutReachesChildrenGrandchildrenAndTheCard) {

@@ -12,7 +12,6 @@
 #include "Framework/GXScene.h"
 #include "Framework/GXStarItem.h"
 #include "ScreenHelpers.h"
-#include "engine/actions/Action.h"
 #include "engine/sprites/Sprite.h"
 
 using namespace frameworktest;

@@ -144,6 +144,15 @@ TEST_F(Lists, TabbedListLaysOutItsTabsPanelAndList) {
     EXPECT_EQ(screen->getTipLabel()->getPosition(), engine::Point(320, 560));
     EXPECT_EQ(screen->getTableView()->getCellCount(), 100u);
 
+    // Laid out before it has tabs: the panel and the list take the whole height.
+    auto* bare = TabsScreen::create();
+    bare->setContentSize({640, 700});
+    bare->layoutSubLayers();
+    EXPECT_EQ(bare->getBackSprite()->getContentSize(), engine::Size(640, 700));
+    EXPECT_EQ(bare->getBackSprite()->getPosition(), engine::Point(0, 721));
+    EXPECT_EQ(bare->getTableView()->getViewSize(), engine::Size(640, 668));
+    EXPECT_EQ(bare->getTableView()->getPosition(), engine::Point(0, 702));
+
     auto* right = TabsScreen::create();
     right->setContentSize({640, 700});
     right->setSegmentAlignment(GXSegmentTableLayer::kSegmentRight);

@@ -15,7 +15,6 @@
 #include "ScreenHelpers.h"
 #include "engine/base/Log.h"
 #include "engine/network/HttpResponse.h"
-#include "engine/actions/Action.h"  // ActivityIndicator.h needs it
 #include "engine/spinner/ActivityIndicator.h"
 #include "engine/support/NotificationCenter.h"
 #include "engine/support/UserDefault.h"

@@ -11,7 +11,6 @@
 #include "Framework/GXScreenHooks.h"
 #include "Framework/GXTableCellDelegate.h"
 #include "ScreenHelpers.h"
-#include "engine/actions/Action.h"  // ActivityIndicator.h needs it
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/core/Transition.h"
 #include "engine/menu/Menu.h"

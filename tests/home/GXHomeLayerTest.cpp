@@ -152,6 +152,21 @@ TEST_F(HomeLayerTest, BadgesShowTheCountsWhenTheScreenAppears) {
     EXPECT_FALSE(home()->getAwardBadge()->isVisible());
 }
 
+TEST_F(HomeLayerTest, ARefreshWhileTheLastIsPendingIsDropped) {
+    showHubAfterLogin();
+    server->answer(url("main/index"), engine::HttpReply::ok(R"({"ok":1})").after(2));
+    home()->postURL("main/index", "ignored=1");
+    home()->postURL("main/index", "");
+    run(0.1);
+    const auto sent = server->sentTo(url("main/index"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "&token=tok-secret-42");  // the parameters are not used
+    run(2.5);
+    home()->postURL("main/index", "");
+    run(0.1);
+    EXPECT_EQ(server->sentTo(url("main/index")).size(), 2u);
+}
+
 TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     user->setsw_enable(0);
     showHubAfterLogin();

@@ -217,6 +217,30 @@ TEST_F(MainSceneTest, CountdownShowsTheSecondsToTheNextPoint) {
     EXPECT_FALSE(main->apDisplayFrozen);
 }
 
+TEST_F(MainSceneTest, UserDataWithTheRemainderRestartsTheCountdown) {
+    showHubAfterLogin();
+    user->setActionPointValue(50);
+    user->setActionPointRemain(240);
+    main->getCountdownLabel()->setString("");
+    main->updateUserData();
+    EXPECT_EQ(main->getCountdownLabel()->getString(), "");  // the last user data had no "ap_remain"
+    user->setHasApRemindField(true);
+    main->updateUserData();
+    EXPECT_EQ(main->getCountdownLabel()->getString(), "剩余时间 1:0");
+}
+
+TEST_F(MainSceneTest, ConfirmingTheQuitQuestionEndsTheGame) {
+    showHubAfterLogin();
+    engine::Node* question = engine::Node::create();
+    question->setTag(10);
+    main->alertLayerClickedButtonAtIndex(question, 0);
+    EXPECT_FALSE(hostWasAsked("exit()"));
+    main->alertLayerClickedButtonAtIndex(question, 1);
+    EXPECT_TRUE(hostWasAsked("exit()"));
+    director->tick(0);
+    EXPECT_TRUE(director->isEnded());
+}
+
 TEST_F(MainSceneTest, TheClockRunsEverySecond) {
     showHubAfterLogin();
     user->setActionPointValue(10);

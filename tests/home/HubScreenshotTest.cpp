@@ -89,3 +89,24 @@ TEST_F(HubScreenshot, PartialLineUp) {
 }
 
 }  // namespace
+
+TEST_F(HubScreenshot, PlayerCardOverTheHub) {
+    user->setTeams(teamsOf({{1, 3, 5, 18, 3}, {1, 2, 8, 9, 1}, {0}, {-1}}));
+    showHubAfterLogin();
+    server->answerOnce(url("main/userinfo"), engine::HttpReply::ok(R"({"ok":1,
+      "user_info":{"uid":42,"nickname":"紫龙","face":7,"sort":3,"star":2,"v_level":31,"vip":3,
+                   "atk_min":5100,"atk_max":6200,"no":2,"no_sort":2,"info":"庐山升龙霸"},
+      "team_list":[
+        {"active":1,"bid":501,"ico":7,"sort":3,"star":2,"level":31,"name":"紫龙","atk_min":900,"atk_max":1100,
+         "unv_crirate":"12","unv_damrate":"30","skill":[{"title":"庐山升龙霸：","content":"造成伤害","active":1},
+         {"title":"龙之盾：","content":"减少伤害","active":0}],
+         "relation":[{"title":"同门：攻击+5%","color":"00FF00"}],
+         "equip1":{"bid":601,"ico":4,"sort":2,"star":1,"level":5,"type":2},"equip2":null},
+        {"active":1,"bid":502,"ico":9,"sort":4,"star":4,"level":40,"name":"一辉","atk_min":1500,"atk_max":1900,
+         "unv_crirate":"20","unv_damrate":"45","skill":[],"relation":[],
+         "equip1":null,"equip2":{"bid":701,"ico":3,"sort":1,"star":1,"level":1,"type":3}},
+        {"active":-1,"bid":0,"ico":0,"sort":0,"star":0,"level":0,"name":""}]})"));
+    main->goUserinfo(42);
+    run(0.5);
+    expectLooksLike("hub-player-card.png");
+}

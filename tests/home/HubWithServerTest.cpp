@@ -5,6 +5,9 @@
 
 #include "../server/TestSupport.h"
 #include "Card/GXCardBt.h"
+#include "Card/GXZhengrCell.h"
+#include "Framework/GXTableView.h"
+#include "Home/GXFloatUserinfoLayer.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
 
@@ -79,6 +82,26 @@ TEST_F(HubWithServer, ReturningHomeRefreshesFromTheWorld) {
     EXPECT_EQ(server->sentTo(url("main/index")).size(), 1u);
     EXPECT_EQ(main->getSilverCoinLabel()->getString(), std::to_string(money));
     EXPECT_EQ(cardsInGrid().size(), before);
+}
+
+TEST_F(HubWithServer, PlayerCardShowsAnotherPlayerOfTheWorld) {
+    const std::string other = game.signUp("紫龙", 5, "p2");
+    const int otherUid = game.post("main/index", test::emptyBody(other))["userdata"]["uid"].get<int>();
+    const auto otherTeam = game.post("main/index", test::emptyBody(other))["team"];
+    showHubAfterLogin();
+
+    main->goUserinfo(otherUid);
+    run(0.2);
+    auto cards = frameworktest::findAll<GXFloatUserinfoLayer>(main);
+    ASSERT_EQ(cards.size(), 1u);
+    GXFloatUserinfoLayer* card = cards.front();
+    EXPECT_EQ(card->getNameLabel()->getString(), "紫龙");
+    ASSERT_EQ(card->getTeams()->count(), otherTeam.size());
+    auto* first = dynamic_cast<GXZhengrCell*>(card->getTableView()->cellAtIndex(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->getNameLabel()->getString(), otherTeam[0]["name"].get<std::string>());
+    // The asker's own figures stay on the top bar.
+    EXPECT_EQ(main->getNicknameLabel()->getString(), "星矢");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(ModelAttackAnimations, LoadAndCreateGoThroughTheArmatureManager) {
     EXPECT_TRUE(log.contains("getArmature:attack04"));
 
     installAttackArmatureManager(nullptr);
-    EXPECT_EQ(animation->getArmature(), nullptr) << "no manager, no node";
+    EXPECT_EQ(animation->getArmature(), nullptr) << "the engine's manager has nothing registered";
 }
 
 TEST_F(ModelAttackAnimations, TheLastReleaseFreesItsSheetsTexturesAndData) {

@@ -11,11 +11,17 @@
 #include "Framework/GXScene.h"
 #include "Framework/GXUserRequests.h"
 #include "Framework/GXTools.h"
+#include "Platform/FollowWXLayer.h"
 #include "Platform/MxWebView.h"
 #include "PlatformFixture.h"
 #include "RecordingHost.h"
 #include "engine/base/Crypto.h"
 #include "engine/base/Log.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/label/Label.h"
+#include "engine/layers/Layer.h"
+#include "engine/menu/Menu.h"
+#include "engine/sprites/Sprite.h"
 
 using namespace platformtest;
 using engine::HttpReply;
@@ -200,4 +206,42 @@ TEST_F(Navite, TheWebViewGoesToTheHostWithWholeUnits) {
     page->removeWebView();
     EXPECT_EQ(calls, (std::vector<std::string>{"displayWebView(69,159,500,650)", "updateURL(http://entry.test/notice)",
                                                "updateURL(http://entry.test/notice?2)", "removeWebView()"}));
+}
+
+TEST_F(Navite, TheFollowPanelOpensWeChatOrCloses) {
+    engine::UserDefault::shared().setStringForKey("wechat_tips", "关注公众号领礼包");
+    auto* scene = GXScene::create();
+    director->runWithScene(scene);
+    auto* follow = FollowWXLayer::create();
+    ASSERT_NE(follow, nullptr);
+    scene->addChild(follow);
+    director->tick(0);
+
+    engine::Sprite* panel = follow->getPanel();
+    EXPECT_EQ(panel->getPosition(), director->getWinCenter());
+    auto shades = follow->childrenOfKind<engine::LayerColor>();
+    ASSERT_EQ(shades.size(), 1u);
+    EXPECT_EQ(shades[0]->getOpacity(), 177);
+    auto labels = panel->childrenOfKind<engine::Label>();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->getString(), "“关注公众号领礼包”");
+    EXPECT_EQ(labels[0]->getPosition(), engine::Point(50, 42));
+    auto menus = panel->childrenOfKind<engine::Menu>();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0]->getTouchPriority(), -130);
+    engine::Node* followButton = menus[0]->getChildByTag(FollowWXLayer::kFollowTag);
+    engine::Node* closeButton = menus[0]->getChildByTag(FollowWXLayer::kCloseTag);
+    ASSERT_NE(followButton, nullptr);
+    ASSERT_NE(closeButton, nullptr);
+    EXPECT_EQ(followButton->getPosition(), engine::Point(panel->getContentSize().width * 0.5f, 120));
+
+    const auto tap = [](engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        engine::TouchDispatcher::current().tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
+    };
+    tap(followButton);
+    EXPECT_EQ(calls, std::vector<std::string>{"openWXinApp()"});
+    EXPECT_EQ(follow->getParent(), scene);
+    tap(closeButton);
+    EXPECT_EQ(follow->getParent(), nullptr);
 }

@@ -1,5 +1,7 @@
 #include "engine/armature/ArmatureDataManager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"

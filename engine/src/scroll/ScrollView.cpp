@@ -97,26 +97,25 @@ bool ScrollView::onTouchBegan(Touch* touch) {
     if (touchCount_ == 1) {
         stopMotion();
         lastMoveDelta_ = 0;
+        lastMoveTime_ = previousMoveTime_ = Director::getInstance()->getElapsedTime();
     }
     return true;
 }
 
 void ScrollView::onTouchMoved(Touch* touch) {
     if (touchCount_ != 1 || touches_[0] != touch) return;
+    float step = touch->getDelta().y;
     if (!dragging_) {
-        if (std::fabs(touch->getLocation().y - touch->getStartLocation().y) <= kDragThreshold) return;
+        const float distance = touch->getLocation().y - touch->getStartLocation().y;
+        if (std::fabs(distance) <= kDragThreshold) return;
         dragging_ = true;
-        // The content catches up with the finger from where it went down.
-        const float caughtUp = touch->getLocation().y - touch->getStartLocation().y;
-        Point offset = getContentOffset() + Point(0, caughtUp - touch->getDelta().y);
-        moveContainerTo(bounceable_ ? offset : clamped(offset));
+        step = distance;  // the content catches up with the finger from where it went down
     }
-    const float delta = touch->getDelta().y;
-    Point offset = getContentOffset() + Point(0, delta);
+    const Point offset = getContentOffset() + Point(0, step);
     moveContainerTo(bounceable_ ? offset : clamped(offset));
     previousMoveTime_ = lastMoveTime_;
     lastMoveTime_ = Director::getInstance()->getElapsedTime();
-    lastMoveDelta_ = delta;
+    lastMoveDelta_ = touch->getDelta().y;
 }
 
 void ScrollView::releaseFinger(Touch* touch) {

@@ -123,8 +123,11 @@ void Sprite::draw(Renderer& renderer, const RenderState& self) {
         quad.transform = transform;
         quad.rect = quadRect_;
     }
+    if (program_) program_->apply(quad);
     renderer.drawQuad(quad);
 }
+
+bool Sprite::isGreyscale() const { return program_ && program_->isGreyscale(); }
 
 void Sprite::describe(NodeDescription& out) const {
     Node::describe(out);

@@ -68,3 +68,37 @@ TEST_F(Effects, GreyscaleUsesLuminanceKeepsAlphaAndDropsTheVertexColour) {
 }
 
 }  // namespace
+
+#include "engine/sprites/Sprite.h"
+#include "../textures/PictureFixtures.h"
+
+namespace {
+
+// Keeps the last quad drawn.
+class LastQuad : public engine::NullRenderer {
+public:
+    explicit LastQuad(engine::Quad* out) : out_(out) {}
+    void drawQuad(const engine::Quad& quad) override { *out_ = quad; }
+
+private:
+    engine::Quad* out_;
+};
+
+TEST_F(Effects, AGreyedSpriteIgnoresItsTintAndOpacity) {
+    PictureFixture pictures;
+    pictures.png("card.png", 8, 8);
+    engine::Quad drawn;
+    director->setRenderer(std::make_unique<LastQuad>(&drawn));
+    Scene* scene = runScene();
+    Sprite* card = Sprite::create("card.png");
+    scene->addChild(card);
+    card->setShaderProgram(ShaderProgram::createGreyscale());
+    EXPECT_TRUE(card->isGreyscale());
+    card->setOpacity(30);
+    card->setColor({255, 0, 0});
+    director->tick(0);
+    EXPECT_TRUE(drawn.greyscale);
+    EXPECT_EQ(drawn.color, (Color4B{255, 255, 255, 255}));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Node.h"
+#include "engine/effects/ShaderProgram.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture.h"
 
@@ -60,6 +61,12 @@ public:
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
 
+    // The program the sprite is drawn with (the greyscale one, for greyed-out cards); none
+    // draws it the standard way.
+    void setShaderProgram(ShaderProgram* program) { program_ = program; }
+    ShaderProgram* getShaderProgram() const { return program_.get(); }
+    bool isGreyscale() const;
+
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
     BlendFunc getBlendFunc() const { return blend_; }
 
@@ -81,6 +88,7 @@ private:
     bool rotated_ = false;
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_;
+    RefPtr<ShaderProgram> program_;
 };
 
 // Sprites that share one sheet's texture, drawn together (one sheet, one texture bind).

@@ -1,0 +1,197 @@
+#include "Platform/GXDesktopNavite.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string_view>
+
+#include "Platform/GXDesktopWebPanel.h"
+#include "Platform/GXNavite.h"
+#include "Platform/GXStoreConfirmLayer.h"
+#include "engine/base/Crypto.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/support/UserDefault.h"
+
+namespace {
+
+constexpr std::string_view kDeviceIdPrefix = "desktop-";
+
+// The packs of the stand-in game server, by price in yuan.
+struct StorePack {
+    int price;
+    const char* product;
+    const char* caption;
+};
+constexpr std::array<StorePack, 4> kStorePacks{{{6, "gx.crystal.60", "60晶石"},
+                                                 {30, "gx.crystal.300", "300晶石"},
+                                                 {98, "gx.crystal.980", "980晶石"},
+                                                 {198, "gx.crystal.1980", "1980晶石"}}};
+
+std::string randomHex(size_t digits) {
+    std::random_device source;
+    std::string hex;
+    while (hex.size() < digits) {
+        char piece[9];
+        std::snprintf(piece, sizeof piece, "%08x", static_cast<unsigned>(source()));
+        hex += piece;
+    }
+    hex.resize(digits);
+    return hex;
+}
+
+GXDesktopWebPanel* webPanelOnStage() {
+    engine::Scene* scene = GXDesktopOverlay::currentScene();
+    return scene ? dynamic_cast<GXDesktopWebPanel*>(scene->getChildByName(GXDesktopWebPanel::kName)) : nullptr;
+}
+
+const StorePack* packForPrice(int price) {
+    for (const StorePack& pack : kStorePacks) {
+        if (pack.price == price) return &pack;
+    }
+    return nullptr;
+}
+
+// Unique for every purchase of the process and across runs: the stand-in server refuses a
+// receipt it has already credited.
+std::string newOrderId() {
+    static int orders = 0;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return "desk-" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
+           std::to_string(++orders) + "-" + randomHex(8);
+}
+
+}  // namespace
+
+GXDesktopNavite::GXDesktopNavite(Options options)
+    : options_(std::move(options)), opener_(options_.openLinks, options_.launcher) {}
+
+// --- platform account ----------------------------------------------------------------------
+
+std::string GXDesktopNavite::account() {
+    if (!options_.account.empty()) return options_.account;
+    // One player per data directory: the device id names the account.
+    return "local-" + getDeviceIdString().substr(kDeviceIdPrefix.size(), 12);
+}
+
+void GXDesktopNavite::login() {
+    signedIn_ = true;
+    engine::log("desktop: signed in as the local account %s", account().c_str());
+}
+
+void GXDesktopNavite::logout() {
+    signedIn_ = false;
+    engine::log("desktop: the local account %s signed out", account().c_str());
+}
+
+void GXDesktopNavite::exit() {
+    engine::log("desktop: exit");
+    engine::Director::getInstance()->end();
+}
+
+std::string GXDesktopNavite::getDeviceIdString() {
+    engine::UserDefault& settings = engine::UserDefault::shared();
+    std::string id = settings.getStringForKey(kDeviceIdKey);
+    if (id.rfind(kDeviceIdPrefix, 0) != 0) {
+        id = std::string(kDeviceIdPrefix) + randomHex(24);
+        settings.setStringForKey(kDeviceIdKey, id);
+        settings.flush();
+        engine::log("desktop: new device id %s", id.c_str());
+    }
+    return id;
+}
+
+std::string GXDesktopNavite::getUserPrimaryKey() { return signedIn_ ? account() : std::string(); }
+
+std::string GXDesktopNavite::getTokenString() {
+    // A stable stand-in for a platform login token: nothing checks it on the desktop.
+    return signedIn_ ? engine::md5Hex(account() + ":" + getDeviceIdString()) : std::string();
+}
+
+// --- links and analytics ---------------------------------------------------------------------
+
+void GXDesktopNavite::openLink(const char* what, const std::string& url) {
+    if (url.empty()) {
+        engine::log("desktop: %s (no address on the desktop)", what);
+        return;
+    }
+    engine::log("desktop: %s %s", what, url.c_str());
+    opener_.open(url);
+}
+
+void GXDesktopNavite::openUrl(const std::string& url) { openLink("client update at", url); }
+
+void GXDesktopNavite::openBBS() { openLink("player forum", options_.bbsUrl); }
+
+void GXDesktopNavite::openWXinApp() { openLink("WeChat", options_.weixinUrl); }
+
+void GXDesktopNavite::umengEventAdd(const std::string& event) {
+    engine::log("desktop: analytics event %s", event.c_str());
+}
+
+// --- simulated store -------------------------------------------------------------------------
+
+std::string GXDesktopNavite::productForPrice(int price) {
+    const StorePack* pack = packForPrice(price);
+    return pack ? pack->product : std::string();
+}
+
+std::string GXDesktopNavite::storeReceipt(const std::string& product, const std::string& order) {
+    return "gxstore:" + product + ":" + order;
+}
+
+void GXDesktopNavite::sdkPay(int price, const std::string& serverId) {
+    const StorePack* pack = packForPrice(price);
+    if (!pack) {
+        engine::logAt(engine::LogLevel::Warning, "desktop store: no pack costs %d yuan", price);
+        GXNavite::hostPostNotification("In_app_parchase_Error");
+        return;
+    }
+    engine::log("desktop store: %s for server %s", pack->product, serverId.c_str());
+    confirmPurchase(pack->product, std::string("购买") + pack->caption + "，支付" + std::to_string(price) + "元？");
+}
+
+void GXDesktopNavite::startPayProduct(int kind, const std::string& productId, const std::string&, const std::string&,
+                                      const std::string&) {
+    engine::log("desktop store: product %s (kind %d)", productId.c_str(), kind);
+    confirmPurchase(productId, "购买 " + productId + "？");
+}
+
+void GXDesktopNavite::confirmPurchase(const std::string& product, const std::string& caption) {
+    auto* panel = GXStoreConfirmLayer::create(
+        caption,
+        [product] {
+            engine::log("desktop store: %s paid", product.c_str());
+            GXNavite::hostTransactionFinished(storeReceipt(product, newOrderId()), kStoreKind);
+        },
+        [product] {
+            engine::log("desktop store: %s cancelled", product.c_str());
+            GXNavite::hostPostNotification("In_app_parchase_Error");
+        });
+    if (!panel || !panel->showOverCurrentScene()) GXNavite::hostPostNotification("In_app_parchase_Error");
+}
+
+// --- web view --------------------------------------------------------------------------------
+
+void GXDesktopNavite::displayWebView(int x, int y, int width, int height) {
+    webRect_ = {x, y, width, height};
+    if (GXDesktopWebPanel* old = webPanelOnStage()) old->removeFromParent();
+    auto* panel = GXDesktopWebPanel::create(
+        {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)});
+    if (panel) panel->showOverCurrentScene();
+}
+
+void GXDesktopNavite::updateURL(const std::string& url) {
+    GXDesktopWebPanel* panel = webPanelOnStage();
+    if (!panel) {
+        displayWebView(webRect_.x, webRect_.y, webRect_.width, webRect_.height);
+        panel = webPanelOnStage();
+    }
+    if (panel) panel->loadURL(url);
+}
+
+void GXDesktopNavite::removeWebView() {
+    if (GXDesktopWebPanel* panel = webPanelOnStage()) panel->removeFromParent();
+}
