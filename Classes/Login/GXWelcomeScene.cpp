@@ -43,7 +43,6 @@ namespace {
 
 constexpr const char* kForegroundNotification = "ApplicationWillEnterForegroundNOtification";
 constexpr const char* kNoticeClosedNotification = "closeSystemGGNotification";
-constexpr const char* kDataVersionKey = "data_version";
 constexpr const char* kHubMusic = "sound/bgSound.mp3";
 constexpr const engine::Color3B kYellow{255, 255, 0};
 constexpr const engine::Color3B kWhite{255, 255, 255};
@@ -232,15 +231,7 @@ void GXWelcomeScene::requestFinish(engine::HttpClient*, engine::HttpResponse* re
         startDownload();
     }
 
-    const JsonValue dataVersion = value["system"]["data_version"];
-    if (!dataVersion.isNull()) {
-        auto& settings = engine::UserDefault::shared();
-        if (dataVersion.getInt() != settings.getIntegerForKey(kDataVersionKey, 0)) {
-            clearCache();
-            settings.setIntegerForKey(kDataVersionKey, dataVersion.getInt());
-            settings.flush();
-        }
-    }
+    checkDataVersion(value);
 
     if (!value["affiche"].isNull()) {
         noticeId_ = value["affiche"].getInt();

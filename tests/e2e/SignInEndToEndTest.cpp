@@ -1,10 +1,13 @@
 // The whole sign-in played for real: gxserver on free loopback ports, gxclient headless with a
-// script, as a player would go through it. The first run downloads the resource package,
-// chooses a server, registers a new player and reaches the hub; the second run on the same
-// data directory finds its server and player again and goes straight into the hub.
+// script, as a player would go through it. The first run downloads the resource package (held
+// back by the server for a moment so that its progress shows), chooses a server, registers a
+// new player and reaches the hub; the second run on the same data directory finds its server
+// and player again and goes straight into the hub.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +36,7 @@ public:
         std::string stateArg = state.string();
         char* argv[] = {const_cast<char*>(GXSERVER_PATH), const_cast<char*>("--http-port"), const_cast<char*>("0"),
                         const_cast<char*>("--socket-port"), const_cast<char*>("0"), const_cast<char*>("--state"),
-                        stateArg.data(), nullptr};
+                        stateArg.data(), const_cast<char*>("--test-control"), nullptr};
         if (posix_spawn(&pid_, GXSERVER_PATH, &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
@@ -64,6 +67,22 @@ private:
     int httpPort_ = 0;
 };
 
+// One of the server's test controls; true when it answered 200.
+bool postTestControl(int port, const std::string& verb, const std::string& json) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return false;
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/_test/" + verb;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, json.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    long status = 0;
+    const bool sent = curl_easy_perform(curl) == CURLE_OK;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    return sent && status == 200;
+}
+
 struct ClientRun {
     int exitCode = -1;
     std::string output;
@@ -76,8 +95,9 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
+    // A failing run keeps its directory (shots, data, scripts) for a look; GX_E2E_KEEP keeps any.
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir_);
+        if (!HasFailure() && !std::getenv("GX_E2E_KEEP")) fs::remove_all(dir_);
     }
 
     ClientRun play(int port, const std::string& name, const std::string& script) {
@@ -103,35 +123,47 @@ protected:
 TEST_F(SignInEndToEnd, NewPlayerRegistersAndReachesTheHubThenComesBackStraightIn) {
     ServerProcess server(dir_ / "world.sqlite");
     ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
+    ASSERT_TRUE(postTestControl(server.httpPort(), "fault",
+                                R"({"path":"res/gx_patch_1.zip","kind":"delay","ms":3000,"times":1})"));
 
     const ClientRun first = play(server.httpPort(), "first",
+                                 "shot splash\n"
+                                 "expect-text 更新资源:gx_patch_1.zip [0.0%] 10\n"
+                                 "shot download\n"
                                  "expect-text 一区 星辰 30\n"
                                  "shot welcome\n"
                                  "tap-text 一区 星辰\n"
                                  "expect-text 二区 圣域 5\n"
+                                 "shot servers\n"
                                  "tap-text 二区 圣域\n"
                                  "tap-image welcome/buttonStar0.png\n"
                                  "expect-text 选择一个黄金辉铠使 15\n"
                                  "tap-image cardsy/card_equip1_9_face.png\n"
                                  "wait 0.5\n"
+                                 "shot register-hero\n"
                                  "tap-image cardImage/button_big_sure.png\n"
                                  "expect-text 填写昵称 5\n"
                                  "type 星&月\n"
+                                 "shot register-nickname\n"
                                  "tap-image cardImage/button_big_sure.png\n"
                                  "expect-text 星&月 15\n"
                                  "shot hub\n"
                                  "quit\n");
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_TRUE(shotExists("welcome"));
-    EXPECT_TRUE(shotExists("hub"));
+    for (const char* shot : {"splash", "download", "welcome", "servers", "register-hero", "register-nickname", "hub"})
+        EXPECT_TRUE(shotExists(shot)) << shot;
 
-    // The chosen server is remembered, and the server knows the player by this device.
+    // The chosen server is remembered, the server knows the player by this device, and an old
+    // player starts on the home tab with the line-up.
     const ClientRun second = play(server.httpPort(), "second",
                                   "expect-text 二区 圣域 30\n"
                                   "tap-image welcome/buttonStar0.png\n"
                                   "expect-text 星&月 15\n"
+                                  "expect-text 世界BOSS 每日20:00开启 5\n"
+                                  "shot home\n"
                                   "quit\n");
     EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(shotExists("home"));
 }
 
 }  // namespace
