@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "Fight/GXFightLayer.h"
+#include "Fight/GXFightScene.h"
+#include "Fight/GXFightSecLevelLayer.h"
+#include "Fight/GXScriptLayer.h"
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
@@ -35,6 +39,10 @@ constexpr int kQuitAlertTag = 10;
 constexpr int kLockLabelZ = GXScene::kLoadingZOrder + 1;
 constexpr int kPayButtonPriority = 3;
 constexpr int kFloatZ = 10;
+constexpr int kDialogueZ = 30;  // over everything of the hub
+// Tabs 2 and 3 leave this much of the content root free at its top.
+constexpr float kTabTopMargin = 16;
+constexpr float kPushedListWidth = 640;
 constexpr const char* kTitleFont = "Helvetica-Bold";
 constexpr engine::Color3B kCurrencyColour{250, 247, 145};
 constexpr engine::Color3B kCombatPowerColour{0, 255, 252};
@@ -99,11 +107,14 @@ bool GXMainScene::hasSharedInstance() { return instance != nullptr; }
 void GXMainScene::destroyMainScene() {
     if (!instance) return;
     engine::NotificationCenter::shared().removeAllObservers(instance);
+    // The fight screens must not reach a hub that has logged out.
+    if (&GXFightHub::current() == instance) GXFightHub::setCurrent(nullptr);
     instance = nullptr;
 }
 
 GXMainScene::~GXMainScene() {
     engine::NotificationCenter::shared().removeAllObservers(this);
+    if (&GXFightHub::current() == this) GXFightHub::setCurrent(nullptr);
     if (instance == this) instance = nullptr;
 }
 
@@ -136,6 +147,7 @@ bool GXMainScene::init() {
     schedule("GXUser::updateApValueSchele",
              [](float dt) { GXUser::sharedInstance()->updateApValueSchele(dt); }, 1.0f);
 
+    GXFightHub::setCurrent(this);
     GXNavite::setMainSceneHooks({[] { destroyMainScene(); },
                                  [](int kind, const std::string& receipt) {
                                      if (instance) instance->postIAPValidateData(kind, receipt);
@@ -405,12 +417,29 @@ void GXMainScene::switchLayerWithIndex(int index) {
             break;
         }
         case kCardTab: notYetAvailable("the card screen (tab 2)"); break;
-        case kFightTab: notYetAvailable("the stage screen (tab 3)"); break;
+        case kFightTab: {
+            GXFightLayer* stages = createStageScreen();
+            slideTabIn(stages, rootHeight - kTabTopMargin, kTabMoveDuration);
+            // Laid out on stage: choosing the story areas asks for them (or shows the stored ones).
+            stages->layoutSubLayers();
+            break;
+        }
         case kArenaTab: notYetAvailable("the arena (tab 4)"); break;
         case kRankTab: notYetAvailable("the zodiac ranking (tab 5)"); break;
         case kShopTab: notYetAvailable("the shop (tab 6)"); break;
         default: break;
     }
+}
+
+GXFightLayer* GXMainScene::createStageScreen() {
+    GXFightLayer* stages = GXFightLayer::create();
+    stages->setTag(kTabScreenTags[kFightTab - 1]);
+    stages->setLayerDelegate(this);
+    // Before the layout, which opens the selected segment (the story areas when none is).
+    if (segmentPreset) stages->setDidSelectedSegmentIndex(segmentPresetIndex);
+    const engine::Size root = contentRoot->getContentSize();
+    stages->setContentSize({root.width, root.height - kTabTopMargin});
+    return stages;
 }
 
 void GXMainScene::setTabBarSelected(int index) {
@@ -428,7 +457,13 @@ void GXMainScene::initLayerWithIndex(int index) {
     currentTab = index;
     if (engine::MenuItemSprite* first = tabItem(kHomeTab)) first->unselected();
     if (engine::MenuItemSprite* item = tabItem(index)) item->selected();
-    notYetAvailable("the stage screen for the tutorial");
+    // The tutorial starts on the stage screen, put in place at once.
+    GXFightLayer* stages = createStageScreen();
+    stages->setAnchorPoint({0, 1});
+    stages->ignoreAnchorPointForPosition(false);
+    stages->setPosition(0, contentRoot->getContentSize().height - kTabTopMargin);
+    contentRoot->addChild(stages);
+    stages->layoutSubLayers();
 }
 
 // --- screens -------------------------------------------------------------------------------
@@ -443,9 +478,11 @@ void GXMainScene::goEquipListWith(int type, int position) {
     engine::log("GXMainScene: the card chooser (type %d, position %d) is not in the game yet", type, position);
 }
 void GXMainScene::goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel) {
-    engine::log("GXMainScene: the stage list of %s (type %d, passed %d, level %d) is not in the game yet",
-                part && part->getName() ? part->getName()->getString().c_str() : "?", partType, passLevel,
-                currentLevel);
+    GXFightSecLevelLayer* list = GXFightSecLevelLayer::createWithData(passLevel, part, partType, currentLevel);
+    list->setContentSize({kPushedListWidth, contentRoot->getContentSize().height});
+    list->layoutSubLayers();
+    list->layerDidAppear();
+    pushLayer(list);
 }
 void GXMainScene::goUpdateLevelLayer(int type, const std::string& params) {
     engine::log("GXMainScene: the level-up screen (type %d, %s) is not in the game yet", type, params.c_str());
@@ -493,14 +530,22 @@ void GXMainScene::showFightFinishAward() {
 
 void GXMainScene::goPlayScriptWith(engine::Array* scripts) {
     if (!scripts || scripts->count() == 0) return;
-    notYetAvailable("the story dialogue");
+    GXScriptLayer* dialogue = GXScriptLayer::create();
+    dialogue->setScriptArray(scripts);
+    dialogue->setAnchorPoint({0, 0});
+    dialogue->setPosition(0, 0);
+    dialogue->setDelegate(this);
+    addChild(dialogue, kDialogueZ);
+    dialogue->startTalk();
 }
 
 void GXMainScene::allPrintFinish(engine::Node* layer, int type) {
     if (layer) layer->removeFromParent();
     if (FightData_) {
+        // The fight this dialogue led up to; its end screens announce the end themselves.
+        engine::RefPtr<Fight> fight = FightData_;
         FightData_ = nullptr;
-        notYetAvailable("the fight after the dialogue");
+        GXFightScene::pushWithFight(fight.get());
         return;
     }
     if (type == 1) {

@@ -13,11 +13,17 @@
 // The top bar is redrawn from the user state (updateUserData) whenever the user data changes,
 // and the action-point countdown under it ticks every second (updateApValue).
 //
+// The fight screens reach the hub through GXFightHub: the main scene installs itself as the
+// current hub while it lives, plays their story dialogue (as the dialogue's GXWordPrintDelegate)
+// and starts the fight that waits for the dialogue's end.
+//
 // Screens of features that are not in the game yet (their tabs and go operations) write one
 // log line naming what was asked for and change nothing.
 
 #include <string>
 
+#include "Fight/GXFightHub.h"
+#include "Fight/GXWordPrintDelegate.h"
 #include "Framework/GXBaseScene.h"
 #include "Framework/GXLayerDelegate.h"
 #include "engine/base/Array.h"
@@ -33,10 +39,14 @@ class MenuItemSprite;
 class ControlSlider;
 }  // namespace engine
 class BroadCastSprite;
+class GXFightLayer;
 class GXItemSprite;
 class Part;
 
-class GXMainScene : public GXBaseScene, public GXLayerDelegate {
+class GXMainScene : public GXBaseScene,
+                    public GXLayerDelegate,
+                    public GXFightHub,
+                    public GXWordPrintDelegate {
 public:
     enum Tab { kHomeTab = 1, kCardTab = 2, kFightTab = 3, kArenaTab = 4, kRankTab = 5, kShopTab = 6 };
     static constexpr int kTabCount = 6;
@@ -66,19 +76,23 @@ public:
     virtual void setMPopLayerStack(engine::Array* stack) { MPopLayerStack_ = stack; }
     virtual bool getNeedLayout() const { return NeedLayout_; }
     virtual void setNeedLayout(bool needLayout) { NeedLayout_ = needLayout; }
-    virtual engine::Array* getScript1Array() const { return Script1Array_.get(); }
-    virtual void setScript1Array(engine::Array* scripts) { Script1Array_ = scripts; }
-    virtual engine::Array* getScript2Array() const { return Script2Array_.get(); }
-    virtual void setScript2Array(engine::Array* scripts) { Script2Array_ = scripts; }
-    virtual Fight* getFightData() const { return FightData_.get(); }
-    virtual void setFightData(Fight* fight) { FightData_ = fight; }
+    engine::Array* getScript1Array() const override { return Script1Array_.get(); }
+    void setScript1Array(engine::Array* scripts) override { Script1Array_ = scripts; }
+    engine::Array* getScript2Array() const override { return Script2Array_.get(); }
+    void setScript2Array(engine::Array* scripts) override { Script2Array_ = scripts; }
+    Fight* getFightData() const override { return FightData_.get(); }
+    void setFightData(Fight* fight) override { FightData_ = fight; }
 
     bool apDisplayFrozen = false;   // the stage list holds the action-point display still
     bool payButtonLocked = false;   // a card detail or pay screen is open
+    void setActionPointDisplayFrozen(bool frozen) override { apDisplayFrozen = frozen; }
+    bool isActionPointDisplayFrozen() const override { return apDisplayFrozen; }
+    // Alerts of the fight screens go over the hub.
+    engine::Node* alertHost() override { return this; }
 
     // --- the layer stack ----------------------------------------------------------------------
     void pushLayer(GXBaseLayer* layer, float duration = kPushDuration);
-    void popLayer();
+    void popLayer() override;
     void popRootLayer();
     void replaceLayer(GXBaseLayer*) {}
     void backClick(GXBaseLayer* layer) override;
@@ -97,7 +111,7 @@ public:
     void menuIndexWithSender(engine::Ref* item);
     void switchLayerWithIndex(int index);
     void setTabBarSelected(int index);
-    void goSegmentLayer(int index, int segment);
+    void goSegmentLayer(int index, int segment) override;
     void initLayerWithIndex(int index);
     int getCurrentTab() const { return currentTab; }
     engine::Menu* getTabMenu() const { return tabMenu; }
@@ -107,8 +121,8 @@ public:
     // --- screens ------------------------------------------------------------------------------
     void goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition);
     void goEquipListWith(int type, int position);
-    void goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel);
-    void goUpdateLevelLayer(int type, const std::string& params);
+    void goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel) override;
+    void goUpdateLevelLayer(int type, const std::string& params) override;
     void goEvolveLayer(int type, const std::string& params);
     void goComposeStoreLayer();
     void goRewardLayer();
@@ -128,15 +142,15 @@ public:
     void goAwardLayer();
     void payFloatLayer(engine::Array* items);
     void showSignInLayerWithArray(engine::Array* items);
-    void showFightFinishAward();
+    void showFightFinishAward() override;
 
     // --- dialogue and the tutorial --------------------------------------------------------------
-    void goPlayScriptWith(engine::Array* scripts);
-    void allPrintFinish(engine::Node* layer, int type);
+    void goPlayScriptWith(engine::Array* scripts) override;
+    void allPrintFinish(engine::Node* layer, int type) override;
     void showGuide();
     void nextGuide();
-    void lazyNextGuide();
-    void hiddenGuide();
+    void lazyNextGuide() override;
+    void hiddenGuide() override;
     void guideWatingIndex(int index);
     void finishGuide();
     int getGuideWaitingIndex() const { return guideWaitingIndex; }
@@ -146,7 +160,7 @@ public:
     void cancelLockScreenLoading();
     void unlockScreen();
     engine::Label* getLockLabel() const { return lockLabel; }
-    void playBackgroundMusic();
+    void playBackgroundMusic() override;
 
     // --- the top bar ----------------------------------------------------------------------------
     void updateUserData();
@@ -188,6 +202,9 @@ private:
     // back to it (tabs without a tagged screen: none).
     GXBaseLayer* tabScreen(bool homeCardsAndFightsOnly) const;
     void slideTabIn(GXBaseLayer* screen, float y0, float duration);
+    // The stage screen of tab 3, opened on the preset segment (or the story areas), sized to
+    // the content root less its top margin.
+    GXFightLayer* createStageScreen();
     // One log line for a screen that is not in the game yet.
     static void notYetAvailable(const char* what);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
