@@ -100,8 +100,11 @@ TEST_F(StoreValidation, TheHubValidatesEachConfirmedOrderOnceAndThePlayerSeesThe
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(crystalsOnServer(), before + 600);  // two orders, 300 crystals each
     EXPECT_EQ(user->getVMoney2(), before + 600);  // taken from the answer's user data
+    // Each answer tells the recharge screens the player's next VIP step.
     ASSERT_EQ(confirmations.size(), 2u);
-    EXPECT_GT(confirmations.back().second, 0);
+    const Player& buyer = *game.world.findByNickname("买家");
+    EXPECT_EQ(confirmations.back(), std::make_pair(game.world.nextVipInfo(buyer), game.world.nextVip(buyer)));
+    EXPECT_FALSE(confirmations.back().first.empty());
     EXPECT_TRUE(log.contains("desktop: analytics event pay_30"));
 
     // The form carries the store's receipt in Base64, URL-encoded; nothing logs either form.
