@@ -1,0 +1,66 @@
+// A story fight played for real: a player signs up on the stand-in server and, from the hub,
+// opens the stage tab, the first story area and its first stage. The stage's dialogue comes
+// first, then the fight plays to its end and the win screen shows; continuing leads back to
+// the hub's stage list, where the top bar shows the action points the fight cost.
+#include <string>
+#include <vector>
+
+#include "EndToEnd.h"
+
+namespace {
+
+using FightEndToEnd = e2e::EndToEndTest;
+
+const std::string kNickname = "星矢";
+const std::string kArea = "初入圣域";
+const std::string kStage = "出发吧，少年！";  // two lines of dialogue before its fight, 2 points
+// A tap in the middle of the window: on the dialogue it goes on, on the playback it does nothing
+// until the end screen, where it leaves.
+const std::string kTapMiddle = "tap 320 560";
+
+TEST_F(FightEndToEnd, FromTheHubThroughTheDialogueAndTheFightToTheWinAndBack) {
+    e2e::ServerProcess server(dir_ / "world.sqlite");
+    ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
+    const std::vector<std::string> script = {
+        "expect-text 一区 星辰 30",
+        "tap-image welcome/buttonStar0.png",
+        "expect-text 选择一个黄金辉铠使 15",
+        "tap-image cardsy/card_equip1_9_face.png",
+        "wait 0.5",
+        "tap-image cardImage/button_big_sure.png",
+        "expect-text 填写昵称 5",
+        "type " + kNickname,
+        "tap-image cardImage/button_big_sure.png",
+        "expect-text 120/120 15",
+        "tap-image homeImage/nav_button_3_0.png",
+        "expect-text " + kArea + " 10",
+        "wait 0.3",
+        "shot stage-tab",
+        "tap-text " + kArea,
+        "expect-text " + kStage + " 10",
+        "wait 0.4",
+        "shot stage-list",
+        "tap-text " + kStage,
+        "expect-image homeImage/talk_line.png 10",
+        "wait 0.3",
+        "shot dialogue",
+        // Each line: a tap shows it whole, the next goes on (or, after the last, to the fight).
+        kTapMiddle, "wait 0.3", kTapMiddle, "wait 0.3", kTapMiddle, "wait 0.3", kTapMiddle,
+        "expect-image fightImage/fight_all_success.png 100",
+        "wait 1.5",
+        "shot win",
+        kTapMiddle,
+        "expect-text " + kStage + " 10",
+        "expect-text 118/120 5",
+        "shot back-at-the-hub",
+        "quit",
+    };
+    std::string text;
+    for (const std::string& line : script) text += line + "\n";
+    const e2e::ClientRun run = play(server.httpPort(), "fight", text);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* shot : {"stage-tab", "stage-list", "dialogue", "win", "back-at-the-hub"})
+        EXPECT_TRUE(shotExists(shot)) << shot;
+}
+
+}  // namespace
