@@ -1,7 +1,8 @@
 // A story fight played for real: a player signs up on the stand-in server and, from the hub,
 // opens the stage tab, the first story area and its first stage. The stage's dialogue comes
 // first, then the fight plays to its end and the win screen shows; continuing leads back to
-// the hub's stage list, where the top bar shows the action points the fight cost.
+// the hub's stage list, where the top bar shows the action points the fight cost. The next
+// stage's fight is skipped to its result and leads back the same way.
 #include <string>
 #include <vector>
 
@@ -14,11 +15,12 @@ using FightEndToEnd = e2e::EndToEndTest;
 const std::string kNickname = "星矢";
 const std::string kArea = "初入圣域";
 const std::string kStage = "出发吧，少年！";  // two lines of dialogue before its fight, 2 points
+const std::string kSecondStage = "辉铠使，继续向前！";  // no dialogue, 2 points
 // A tap in the middle of the window: on the dialogue it goes on, on the playback it does nothing
 // until the end screen, where it leaves.
 const std::string kTapMiddle = "tap 320 560";
 
-TEST_F(FightEndToEnd, FromTheHubThroughTheDialogueAndTheFightToTheWinAndBack) {
+TEST_F(FightEndToEnd, FromTheHubThroughTheDialogueAndTheFightToTheWinAndBackThenASkippedFight) {
     e2e::ServerProcess server(dir_ / "world.sqlite");
     ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
     const std::vector<std::string> script = {
@@ -53,13 +55,25 @@ TEST_F(FightEndToEnd, FromTheHubThroughTheDialogueAndTheFightToTheWinAndBack) {
         "expect-text " + kStage + " 10",
         "expect-text 118/120 5",
         "shot back-at-the-hub",
+        // The next stage fights at once; skipped, it ends on its result just the same.
+        "tap-text " + kSecondStage,
+        "expect-image fightImage/fight_skip.png 15",
+        "wait 0.5",
+        "shot skip-before",
+        "tap-image fightImage/fight_skip.png",
+        "expect-image fightImage/fight_all_success.png 10",
+        "wait 1.5",
+        "shot skip-result",
+        kTapMiddle,
+        "expect-text " + kSecondStage + " 10",
+        "expect-text 116/120 5",
         "quit",
     };
     std::string text;
     for (const std::string& line : script) text += line + "\n";
     const e2e::ClientRun run = play(server.httpPort(), "fight", text);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* shot : {"stage-tab", "stage-list", "dialogue", "win", "back-at-the-hub"})
+    for (const char* shot : {"stage-tab", "stage-list", "dialogue", "win", "back-at-the-hub", "skip-before", "skip-result"})
         EXPECT_TRUE(shotExists(shot)) << shot;
 }
 
