@@ -2,7 +2,9 @@
 // opens the stage tab, the first story area and its first stage. The stage's dialogue comes
 // first, then the fight plays to its end and the win screen shows; continuing leads back to
 // the hub's stage list, where the top bar shows the action points the fight cost. The next
-// stage's fight is skipped to its result and leads back the same way.
+// stage's fight is skipped to its result and leads back the same way. The area's last stage,
+// skipped too, wins a card: the acquisition screen, then the area's closing dialogue over the
+// hub, and the hub goes back to the areas, where the next one is open.
 #include <string>
 #include <vector>
 
@@ -16,11 +18,12 @@ const std::string kNickname = "星矢";
 const std::string kArea = "初入圣域";
 const std::string kStage = "出发吧，少年！";  // two lines of dialogue before its fight, 2 points
 const std::string kSecondStage = "辉铠使，继续向前！";  // no dialogue, 2 points
+const std::string kBossStage = "小boss！对战大熊座！";  // the area's last: a card, then a dialogue
 // A tap in the middle of the window: on the dialogue it goes on, on the playback it does nothing
 // until the end screen, where it leaves.
 const std::string kTapMiddle = "tap 320 560";
 
-TEST_F(FightEndToEnd, FromTheHubThroughTheDialogueAndTheFightToTheWinAndBackThenASkippedFight) {
+TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippedAndAWonCard) {
     e2e::ServerProcess server(dir_ / "world.sqlite");
     ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
     const std::vector<std::string> script = {
@@ -67,13 +70,37 @@ TEST_F(FightEndToEnd, FromTheHubThroughTheDialogueAndTheFightToTheWinAndBackThen
         kTapMiddle,
         "expect-text " + kSecondStage + " 10",
         "expect-text 116/120 5",
+        "expect-text " + kBossStage + " 5",
+        "wait 0.3",
+        "tap-text " + kBossStage,
+        "expect-image fightImage/fight_skip.png 15",
+        "tap-image fightImage/fight_skip.png",
+        "expect-image fightImage/fight_all_success.png 10",
+        "wait 1.5",
+        "shot boss-result",
+        kTapMiddle,
+        "expect-image cardImage/get_card_title2.png 10",
+        "wait 2",
+        "shot acquisition",
+        kTapMiddle,
+        "wait 0.5",
+        kTapMiddle,
+        "expect-image homeImage/talk_line.png 10",
+        "wait 0.3",
+        "shot after-dialogue",
+        kTapMiddle,
+        "wait 0.3",
+        kTapMiddle,
+        "expect-text 星域 2 10",
+        "shot next-area",
         "quit",
     };
     std::string text;
     for (const std::string& line : script) text += line + "\n";
     const e2e::ClientRun run = play(server.httpPort(), "fight", text);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* shot : {"stage-tab", "stage-list", "dialogue", "win", "back-at-the-hub", "skip-before", "skip-result"})
+    for (const char* shot : {"stage-tab", "stage-list", "dialogue", "win", "back-at-the-hub", "skip-before", "skip-result",
+                            "boss-result", "acquisition", "after-dialogue", "next-area"})
         EXPECT_TRUE(shotExists(shot)) << shot;
 }
 
