@@ -82,12 +82,14 @@ TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippe
         "expect-image cardImage/get_card_title2.png 10",
         "wait 2",
         "shot acquisition",
+        // The first tap ends the presentation's animation, the second leaves it for the hub.
         kTapMiddle,
         "wait 0.5",
         kTapMiddle,
         "expect-image homeImage/talk_line.png 10",
         "wait 0.3",
         "shot after-dialogue",
+        // One line: shown whole, then done; the finished area gives way to the area list.
         kTapMiddle,
         "wait 0.3",
         kTapMiddle,
