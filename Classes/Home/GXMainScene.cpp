@@ -619,7 +619,28 @@ void GXMainScene::applicationWillEnterForeground() { requestUpdateUserData(); }
 void GXMainScene::postIAPValidateData(int /*type*/, const std::string& receiptData) {
     const std::string params = "receiptData=" + receiptData + "&pfid=" + GXNavite::getInstance()->getPlatformKey() +
                                "&payChannel=iap&ver=" + GXBuildSettings::shared().getClientVersion();
-    postURLWithTag("pay/order_1/", params, kPurchaseValidationTag);
+    // The registry would drop a second receipt while the first is outstanding.
+    if (validationPending) {
+        waitingValidations.push_back(params);
+        return;
+    }
+    sendValidation(params);
+}
+
+void GXMainScene::sendValidation(const std::string& params) {
+    validationPending = postURLWithTag("pay/order_1/", params, kPurchaseValidationTag) != nullptr;
+}
+
+void GXMainScene::requestFinish(engine::HttpClient* client, engine::HttpResponse* response) {
+    const bool validation = response->getRequest() && response->getRequest()->getTag() == kPurchaseValidationTag;
+    GXBaseScene::requestFinish(client, response);
+    // Answered or failed (a failure keeps its own retry alert): the next receipt may go.
+    if (!validation) return;
+    validationPending = false;
+    if (waitingValidations.empty()) return;
+    const std::string next = std::move(waitingValidations.front());
+    waitingValidations.pop_front();
+    sendValidation(next);
 }
 
 void GXMainScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {

@@ -3,6 +3,8 @@
 // taps, the back key, the manual clock and in-process answers.
 #include "HubTestSupport.h"
 
+#include <set>
+
 #include "Framework/GXItemSprite.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -344,6 +346,35 @@ TEST_F(MainSceneTest, TheHostsFinishedPurchaseIsSentForValidation) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body.rfind("receiptData=gxstore:p1:o1&pfid=pk-7&payChannel=iap&ver=1.5.0&token=", 0), 0u)
         << sent[0].body;
+}
+
+TEST_F(MainSceneTest, ReceiptsFinishingTogetherAreEachValidatedAndEachFailureRetriesItsOwn) {
+    showHubAfterLogin();
+    const std::string validation = url("pay/order_1/");
+    server->answerOnce(validation, HttpReply::transferFailure().after(1));
+    server->answerOnce(validation, HttpReply::transferFailure());
+    server->answer(validation, HttpReply::ok(R"({"ok":1,"price":6,"pay_channel":"iap"})"));
+    main->postIAPValidateData(1, "receipt-A");
+    main->postIAPValidateData(1, "receipt-B");  // while A is still outstanding
+    run(0.5);
+    ASSERT_EQ(server->sentTo(validation).size(), 1u) << "one validation at a time";
+    run(1.0);
+    const auto sent = server->sentTo(validation);
+    ASSERT_EQ(sent.size(), 2u) << "B follows once A has failed";
+    EXPECT_EQ(sent[0].body.rfind("receiptData=receipt-A&", 0), 0u) << sent[0].body;
+    EXPECT_EQ(sent[1].body.rfind("receiptData=receipt-B&", 0), 0u) << sent[1].body;
+
+    // Both failed: each alert resends the request that failed under it.
+    ASSERT_EQ(frameworktest::alertsOnScreen().size(), 2u);
+    for (int tap = 0; tap < 2; ++tap) {
+        // The tap lands on the alert on top, whichever that is.
+        ASSERT_TRUE(frameworktest::tapButton(frameworktest::alertsOnScreen().front(), "重新连接"));
+    }
+    EXPECT_TRUE(frameworktest::alertsOnScreen().empty());
+    run(0.5);
+    std::multiset<std::string> retried;
+    for (size_t i = 2; i < server->sentTo(validation).size(); ++i) retried.insert(server->sentTo(validation)[i].body);
+    EXPECT_EQ(retried, (std::multiset<std::string>{sent[0].body, sent[1].body}));
 }
 
 TEST_F(MainSceneTest, LockScreenLoadingShowsItsLabelUntilAnAnswerUnlocks) {
