@@ -505,8 +505,9 @@ void GXMainScene::allPrintFinish(engine::Node* layer, int type) {
     }
     if (type == 1) {
         engine::Array* teams = GXUser::sharedInstance()->getTeams();
+        // Before any line-up has arrived there is no card to level up.
         Team* first = teams ? dynamic_cast<Team*>(teams->objectAtIndex(0)) : nullptr;
-        goUpdateLevelLayer(1, format("type=%d&bid=%d", 1, first ? first->getBid() : 0));
+        if (first) goUpdateLevelLayer(1, format("type=%d&bid=%d", 1, first->getBid()));
     }
     engine::NotificationCenter::shared().postNotification("TALK_ALL_FINISH_NOTIFICATION");
 }

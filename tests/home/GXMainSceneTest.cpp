@@ -407,6 +407,26 @@ TEST_F(MainSceneTest, DialogueEndWithoutAFightAnnouncesItself) {
     engine::NotificationCenter::shared().removeAllObservers(this);
 }
 
+TEST_F(MainSceneTest, DialogueEndOpensTheLevelUpOfTheFirstCardOnlyWhenThereIsOne) {
+    showHubAfterLogin();
+    int finished = 0;
+    engine::NotificationCenter::shared().addObserver(this, "TALK_ALL_FINISH_NOTIFICATION",
+                                                     [&](engine::Ref*) { ++finished; });
+    for (engine::Array* teams : {static_cast<engine::Array*>(nullptr), engine::Array::create()}) {
+        user->setTeams(teams);
+        engine::LogCapture log;
+        main->allPrintFinish(nullptr, 1);
+        EXPECT_FALSE(log.contains("level-up")) << "no line-up, no card to level up";
+    }
+    EXPECT_EQ(finished, 2);
+    user->setTeams(teamsOf({{1}, {0}}));
+    engine::LogCapture log;
+    main->allPrintFinish(nullptr, 1);
+    EXPECT_TRUE(log.contains("type=1&bid=100"));
+    EXPECT_EQ(finished, 3);
+    engine::NotificationCenter::shared().removeAllObservers(this);
+}
+
 TEST_F(MainSceneTest, DestroyForgetsTheInstanceAndItsObservers) {
     showHubAfterLogin();
     EXPECT_TRUE(GXMainScene::hasSharedInstance());
