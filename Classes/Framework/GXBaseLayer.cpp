@@ -4,6 +4,7 @@
 
 #include "Framework/GXAlertLayer.h"
 #include "Framework/GXEndpoints.h"
+#include "Framework/GXLayerDelegate.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
 #include "Framework/GXTools.h"
@@ -53,6 +54,11 @@ bool GXBaseLayer::init() {
     FailedRequest_ = nullptr;
     RequesetURLs_ = engine::Array::create();
     return true;
+}
+
+void GXBaseLayer::setLayerDelegate(GXLayerDelegate* delegate) {
+    layerDelegate = delegate;
+    layerDelegateLife_ = delegate ? delegate->lifeToken() : std::weak_ptr<const void>();
 }
 
 engine::Size GXBaseLayer::getWinSize() const { return engine::Director::getInstance()->getWinSize(); }
