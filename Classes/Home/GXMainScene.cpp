@@ -133,8 +133,10 @@ bool GXMainScene::init() {
     setKeypadEnabled(true);
     notifications.addObserver(this, "ApplicationWillEnterForegroundNOtification",
                               [this](engine::Ref*) { applicationWillEnterForeground(); });
-    schedule("GXUser::updateApValueSchele",
-             [](float dt) { GXUser::sharedInstance()->updateApValueSchele(dt); }, 1.0f);
+    // On the user rather than on this scene: the clock keeps running while a fight is pushed
+    // over the hub, and a later hub (after a logout) only sets the same interval again.
+    engine::Director::getInstance()->getScheduler().schedule(&GXUser::updateApValueSchele,
+                                                             GXUser::sharedInstance(), 1.0f);
 
     GXNavite::setMainSceneHooks({[] { destroyMainScene(); },
                                  [](int kind, const std::string& receipt) {

@@ -256,6 +256,28 @@ TEST_F(MainSceneTest, TheClockRunsEverySecond) {
     EXPECT_EQ(main->getActionPointLabel()->getString(), "10/120");
 }
 
+TEST_F(MainSceneTest, TheUsersClockKeepsItsPaceUnderAPushedSceneAndWithALaterHub) {
+    showHubAfterLogin();
+    user->setActionPointRemain(0);
+    director->pushScene(engine::Scene::create());  // a fight over the hub
+    run(3.05);
+    EXPECT_EQ(user->getActionPointRemain(), 3) << "the clock ran while the hub was off stage";
+    director->popScene();
+    run(0.01);
+
+    // After a logout the next hub does not add a second clock.
+    GXMainScene::destroyMainScene();
+    engine::RefPtr<GXScene> nextRoot = GXScene::create();
+    main = GXMainScene::sharedInstance();
+    nextRoot->addChild(main);
+    director->replaceScene(nextRoot.get());
+    root = nextRoot;
+    run(0.01);
+    user->setActionPointRemain(0);
+    run(2.0);
+    EXPECT_EQ(user->getActionPointRemain(), 2);
+}
+
 TEST_F(MainSceneTest, BadgesAreShownButNeverHiddenByTheTopBar) {
     showHubAfterLogin();
     GXHomeLayer* screen = home();
