@@ -617,7 +617,12 @@ void GXMainScene::requestUpdateUserData() {
     postURLWithTag("main/sync", params, "0");
 }
 
-void GXMainScene::applicationWillEnterForeground() { requestUpdateUserData(); }
+void GXMainScene::applicationWillEnterForeground() {
+    // A hub taken out of its scene (after -1000, kept alive only by an answer in flight) must
+    // not send the expired token again: its -1000 would replace the welcome screen in use.
+    if (!getParent()) return;
+    requestUpdateUserData();
+}
 
 void GXMainScene::postIAPValidateData(int /*type*/, const std::string& receiptData) {
     const std::string params = "receiptData=" + receiptData + "&pfid=" + GXNavite::getInstance()->getPlatformKey() +

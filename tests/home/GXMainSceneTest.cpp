@@ -335,6 +335,23 @@ TEST_F(MainSceneTest, ForegroundResyncIsSentOnceWhilePending) {
     EXPECT_EQ(server->sentTo(url("main/sync")).size(), 2u);
 }
 
+TEST_F(MainSceneTest, AHubTakenOutOfItsSceneSendsNoResyncOnForeground) {
+    showHubAfterLogin();
+    director->pushScene(engine::Scene::create());  // a fight over the hub: it still re-syncs
+    run(0.01);
+    engine::NotificationCenter::shared().postNotification("ApplicationWillEnterForegroundNOtification");
+    run(0.1);
+    EXPECT_EQ(server->sentTo(url("main/sync")).size(), 1u);
+    director->popScene();
+    run(0.01);
+
+    engine::RefPtr<GXMainScene> kept = main;  // e.g. by an answer still in flight after -1000
+    main->removeFromParent();
+    engine::NotificationCenter::shared().postNotification("ApplicationWillEnterForegroundNOtification");
+    run(0.1);
+    EXPECT_EQ(server->sentTo(url("main/sync")).size(), 1u);
+}
+
 TEST_F(MainSceneTest, ValidatedPurchaseIsReportedAndAnnounced) {
     showHubAfterLogin();
     engine::RefPtr<engine::Dictionary> announced;
