@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The project's main job: install what is missing, build, and run the game.
-# Today that is the engine's headless demo; it becomes "start the stand-in server and play".
+# The project's main job: install what is missing, build, start the stand-in server on free
+# loopback ports and play the client against it: in a window when there is a display,
+# otherwise headless with a short demonstration script that saves screenshots. The server
+# stops when the client ends. Extra arguments go to gxclient.
+# Usage: scripts/run.sh [gxclient flags]   (GX_PLAY_DIR: where the world, data and shots go)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,5 +12,33 @@ scripts/install-deps.sh
 echo "== build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
-echo "== run"
-exec build/bin/gxdemo "$@"
+
+play=${GX_PLAY_DIR:-build/play}
+# The headless demonstration plays a new player in a new world every time.
+[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && rm -rf "$play"
+mkdir -p "$play"
+echo "== stand-in server (world kept in $play/world.sqlite)"
+build/bin/gxserver --http-port 0 --socket-port 0 --state "$play/world.sqlite" > "$play/gxserver.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+ready=""
+for _ in $(seq 1 100); do  # up to 10 s for the ready line
+  ready=$(grep -m1 "gxserver listening" "$play/gxserver.log" || true)
+  [ -n "$ready" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$ready" ]; then
+  echo "gxserver did not start:"; cat "$play/gxserver.log"; exit 1
+fi
+port=$(sed -n 's/.*http=\([0-9]*\).*/\1/p' <<< "$ready")
+echo "   $ready"
+
+echo "== client"
+client=(build/bin/gxclient --entry "http://127.0.0.1:$port" --data-dir "$play/client")
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  "${client[@]}" "$@"
+else
+  echo "   no display: headless with scripts/demo.script; screenshots in $play/shots"
+  "${client[@]}" --headless --script scripts/demo.script --screenshot-dir "$play/shots" "$@"
+fi

@@ -168,16 +168,7 @@ void GXBaseLayer::requestFinish(engine::HttpClient*, engine::HttpResponse* respo
     const JsonValue value = JsonValue::parse(body);
     filterUserData(value);
 
-    const JsonValue dataVersion = value["system"]["data_version"];
-    if (!dataVersion.isNull()) {
-        auto& settings = engine::UserDefault::shared();
-        int version = dataVersion.getInt();
-        if (version != settings.getIntegerForKey(kDataVersionKey, 0)) {
-            clearCache();
-            settings.setIntegerForKey(kDataVersionKey, version);
-            settings.flush();
-        }
-    }
+    checkDataVersion(value);
 
     if (value.isObject() && value.has("dialog_award")) {
         GXUser::sharedInstance()->setdialogAward(value["dialog_award"].getInt());
@@ -194,6 +185,17 @@ void GXBaseLayer::requestFinish(engine::HttpClient*, engine::HttpResponse* respo
         GXUser::sharedInstance()->setArenaData(ModelDataTool::initAthleticsWithJsonBoxValue(value["arena_data"]));
     }
     if (!value.isNull() && value.has("ok")) processNetStateWith(value);
+}
+
+void GXBaseLayer::checkDataVersion(const JsonValue& value) {
+    const JsonValue dataVersion = value["system"]["data_version"];
+    if (dataVersion.isNull()) return;
+    auto& settings = engine::UserDefault::shared();
+    const int version = dataVersion.getInt();
+    if (version == settings.getIntegerForKey(kDataVersionKey, 0)) return;
+    clearCache();
+    settings.setIntegerForKey(kDataVersionKey, version);
+    settings.flush();
 }
 
 void GXBaseLayer::filterUserData(JsonValue value) {

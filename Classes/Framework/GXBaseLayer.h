@@ -82,6 +82,9 @@ public:
     void removeRequesetUrl(const std::string& url);
     // The envelope step: applies the members the user state keeps.
     void filterUserData(JsonValue value);
+    // The data-version step: a "system"."data_version" other than the stored one clears the
+    // cached lists (clearCache) and is stored.
+    void checkDataVersion(const JsonValue& value);
     engine::Size getWinSize() const;
 
     // --- shared decorations ---------------------------------------------------------------

@@ -35,7 +35,7 @@ bool parseFrameSize(const std::string& text, int& width, int& height) {
 
 std::string clientUsage() {
     return "usage: gxclient [--entry URL] [--headless] [--size WxH] [--data-dir DIR] [--script FILE]\n"
-           "                [--screenshot-dir DIR] [--exit-after SECONDS]\n"
+           "                [--screenshot-dir DIR] [--exit-after SECONDS] [--account NAME] [--open-links] [--demo]\n"
            "  --entry URL            the entry server's base URL (http://127.0.0.1:8600)\n"
            "  --headless             draw off screen; no display needed\n"
            "  --size WxH             the frame size in pixels (default 640x1136); screenshots have it\n"
@@ -43,6 +43,9 @@ std::string clientUsage() {
            "  --script FILE          runs the script's commands; exits 0 at its end, 1 on a failing line\n"
            "  --screenshot-dir DIR   where the script's shot and dump commands write (default: .)\n"
            "  --exit-after SECONDS   quits after this many seconds\n"
+           "  --account NAME         the local platform account (default: one per data directory)\n"
+           "  --open-links           lets the game open http(s) links in the desktop's browser\n"
+           "  --demo                 shows the engine's demo scene instead of the game\n"
            "  --help                 shows this\n";
 }
 
@@ -54,6 +57,7 @@ ParsedOptions parseClientOptions(const std::vector<std::string>& args) {
         {"--entry", [&](const std::string& v) { o.entry = v; return !v.empty(); }},
         {"--size", [&](const std::string& v) { return parseFrameSize(v, o.width, o.height); }},
         {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+        {"--account", [&](const std::string& v) { o.account = v; return !v.empty(); }},
         {"--script", [&](const std::string& v) { o.script = v; return !v.empty(); }},
         {"--screenshot-dir", [&](const std::string& v) { o.screenshotDir = v; return !v.empty(); }},
         {"--exit-after", [&](const std::string& v) {
@@ -73,6 +77,10 @@ ParsedOptions parseClientOptions(const std::vector<std::string>& args) {
         }
         if (flag == "--headless" && !inlineValue) {
             o.headless = true;
+        } else if (flag == "--open-links" && !inlineValue) {
+            o.openLinks = true;
+        } else if (flag == "--demo" && !inlineValue) {
+            o.demo = true;
         } else if ((flag == "--help" || flag == "-h") && !inlineValue) {
             o.help = true;
         } else if (auto found = valued.find(flag); found != valued.end()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of gxclient:
 //   gxclient [--entry URL] [--headless] [--size WxH] [--data-dir DIR] [--script FILE]
-//            [--screenshot-dir DIR] [--exit-after SECONDS]
+//            [--screenshot-dir DIR] [--exit-after SECONDS] [--account NAME] [--open-links] [--demo]
 // Flags take their value as the next argument or after "=" (--size=640x1136).
 
 #include <optional>
@@ -18,6 +18,9 @@ struct ClientOptions {
     std::string script;
     std::string screenshotDir = ".";
     std::optional<double> exitAfter;  // seconds
+    std::string account;              // the local platform account; empty: one per data directory
+    bool openLinks = false;           // let the game open http(s) links in the desktop's browser
+    bool demo = false;                // the engine's demo scene instead of the game
     bool help = false;
 };
 

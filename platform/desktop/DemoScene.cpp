@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "TextInput.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/label/Label.h"
@@ -13,6 +12,7 @@
 #include "engine/menu/Menu.h"
 #include "engine/menu/MenuItem.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/textinput/CursorTextField.h"
 #include "engine/textures/Texture.h"
 
 namespace desktop {
@@ -41,16 +41,7 @@ Texture* ringTexture() {
     return Texture::createWithImage("demo/ring.png", Image(kSize, kSize, std::move(rgba)));
 }
 
-// Removes the last UTF-8 character.
-void popCharacter(std::string& text) {
-    while (!text.empty()) {
-        bool continuation = (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80;
-        text.pop_back();
-        if (!continuation) break;
-    }
-}
-
-class DemoLayer : public Layer, public TextReceiver {
+class DemoLayer : public Layer {
 public:
     GX_CREATE_FUNC(DemoLayer)
 
@@ -81,17 +72,15 @@ public:
         menu->setPosition(0, 0);  // menus start at the window's centre
         addChild(menu);
 
-        field_ = LayerColor::create({255, 255, 255, 60}, 400, 64);
-        field_->setPosition(win.width / 2 - 200, win.height / 2 - 300);
-        addChild(field_);
-        nickname_ = Label::create(kPlaceholder, kFont, 28);
-        nickname_->setPosition(200, 32);
-        nickname_->setColor({200, 200, 200});
-        field_->addChild(nickname_);
+        // The nickname field: tapping it opens the keyboard, typed text shows in it.
+        auto* box = LayerColor::create({255, 255, 255, 60}, 400, 64);
+        box->setPosition(win.width / 2 - 200, win.height / 2 - 300);
+        addChild(box);
+        auto* field = CursorTextField::create(kPlaceholder, Size(380, 40), TextHAlignment::Center, kFont, 28);
+        field->setContentSize(Size(400, 64));
+        field->setPosition(200, 32);
+        box->addChild(field);
 
-        setTouchMode(TouchMode::OneByOne);
-        setSwallowsTouches(false);
-        setTouchEnabled(true);
         setKeypadEnabled(true);
         scheduleUpdate();
         return true;
@@ -99,50 +88,11 @@ public:
 
     void update(float dt) override { ring_->setRotation(std::fmod(ring_->getRotation() + 90 * dt, 360.0f)); }
 
-    // A tap on the field gives it the keyboard; a tap elsewhere takes it away.
-    bool onTouchBegan(Touch* touch) override {
-        bool inField = field_->boundingBox().containsPoint(touch->getLocation());
-        if (inField) {
-            TextInput::shared().attach(this);
-        } else {
-            TextInput::shared().detach(this);
-        }
-        showNickname();
-        return false;
-    }
-
-    void insertText(const std::string& utf8) override {
-        for (char c : utf8)
-            if (c != '\n' && c != '\r') text_ += c;
-        showNickname();
-    }
-    void deleteBackward() override {
-        popCharacter(text_);
-        showNickname();
-    }
-
-    void keyboardClosed() override { showNickname(); }
-
     void keyBackClicked() override { status_->setString("按了返回键"); }
 
-    void onExit() override {
-        TextInput::shared().detach(this);
-        Layer::onExit();
-    }
-
 private:
-    void showNickname() {
-        bool editing = TextInput::shared().isAttached();
-        field_->setOpacity(editing ? 120 : 60);
-        nickname_->setString(text_.empty() && !editing ? kPlaceholder : text_);
-        nickname_->setColor(text_.empty() ? Color3B{200, 200, 200} : Color3B::white());
-    }
-
     Sprite* ring_ = nullptr;
     Label* status_ = nullptr;
-    LayerColor* field_ = nullptr;
-    Label* nickname_ = nullptr;
-    std::string text_;
     int taps_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -11,13 +12,13 @@
 #include "EventRouter.h"
 #include "Script.h"
 #include "ScriptRunner.h"
-#include "TextInput.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/support/FileUtils.h"
+#include "engine/textinput/Ime.h"
 
 namespace desktop {
 
@@ -105,6 +106,12 @@ bool DesktopHost::Impl::start() {
             std::fprintf(stderr, "gxclient: no display (%s); use --headless to run without one\n", SDL_GetError());
             return false;
         }
+        // Without a display SDL falls back to drivers that show nothing; only take them on request.
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+            std::fprintf(stderr, "gxclient: no display to open a window on; use --headless to run without one\n");
+            return false;
+        }
         SDL_Point size = windowSizeFor(options.width, options.height);
         window = SDL_CreateWindow("gxclient", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                   SDL_WINDOW_RESIZABLE);
@@ -113,6 +120,7 @@ bool DesktopHost::Impl::start() {
             return false;
         }
         SDL_StopTextInput();  // on only while a field has the keyboard
+        engine::log("gxclient: %d x %d window through SDL's %s video driver", size.x, size.y, driver.c_str());
     }
 
     Director* director = Director::getInstance();
@@ -120,9 +128,8 @@ bool DesktopHost::Impl::start() {
     director->setAnimationInterval(1.0 / 60);
     auto owned = std::make_unique<engine::SdlRenderer>(options.width, options.height);
     renderer = owned.get();
-    if (window && !renderer->attachWindow(window)) return false;
     director->setRenderer(std::move(owned));
-    return true;
+    return !window || renderer->attachWindow(window);
 }
 
 void DesktopHost::Impl::shutdown() {
@@ -138,7 +145,7 @@ void DesktopHost::Impl::shutdown() {
 }
 
 void DesktopHost::Impl::followTextInput() {
-    bool wanted = TextInput::shared().isAttached();
+    bool wanted = engine::ImeDispatcher::shared().isAttached();
     if (!window || wanted == textInputOn) return;
     textInputOn = wanted;
     if (wanted) {
@@ -210,7 +217,9 @@ int DesktopHost::run(const std::function<engine::Scene*()>& makeFirstScene) {
         }
         if (s.options.exitAfter && std::chrono::duration<double>(now - begun).count() >= *s.options.exitAfter) {
             if (s.script) {
-                s.script->abort("--exit-after " + std::to_string(*s.options.exitAfter) + " s passed before the script ended");
+                char why[96];
+                std::snprintf(why, sizeof why, "--exit-after %g s passed before the script ended", *s.options.exitAfter);
+                s.script->abort(why);
                 std::fprintf(stderr, "gxclient: %s\n", s.script->failure().c_str());
                 exitCode = 1;
             }

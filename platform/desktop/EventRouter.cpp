@@ -1,10 +1,10 @@
 #include "EventRouter.h"
 
 #include "DesktopHost.h"
-#include "TextInput.h"
 #include "engine/core/Director.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/textinput/Ime.h"
 
 namespace desktop {
 
@@ -18,7 +18,7 @@ engine::Point toDesign(int x, int y) {
 
 EventRouter::Outcome EventRouter::handle(const SDL_Event& event) {
     auto& touches = engine::TouchDispatcher::current();
-    auto& text = TextInput::shared();
+    auto& text = engine::ImeDispatcher::shared();
     switch (event.type) {
     case SDL_QUIT:
         return Outcome::Quit;

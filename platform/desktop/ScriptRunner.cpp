@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include "SceneQuery.h"
-#include "TextInput.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneDump.h"
+#include "engine/core/Transition.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/inspect/SceneQuery.h"
+#include "engine/textinput/Ime.h"
 
 namespace desktop {
 
@@ -27,6 +28,26 @@ std::string seconds(double s) {
 }
 
 engine::Node* runningScene() { return Director::getInstance()->getRunningScene(); }
+
+// The topmost visible node showing the text (or picture) in the running scene. A transition is
+// searched as it is drawn: the outgoing scene, the incoming one, then its own children.
+engine::Node* findShown(bool text, const std::string& wanted) {
+    engine::Node* scene = runningScene();
+    if (!scene) return nullptr;
+    auto find = [&](engine::Node& root) {
+        return text ? engine::query::findVisibleText(root, wanted) : engine::query::findVisibleImage(root, wanted);
+    };
+    engine::Node* found = nullptr;
+    std::vector<engine::Node*> layers;
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
+        layers = {transition->getOutScene(), transition->getInScene()};
+    }
+    layers.push_back(scene);
+    for (engine::Node* layer : layers) {
+        if (engine::Node* match = layer ? find(*layer) : nullptr) found = match;
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -102,28 +123,26 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c, double now) {
         return Step::Yield;
 
     case ScriptVerb::Type:
-        if (!TextInput::shared().insertText(c.text)) fail(c, "no text field has the keyboard");
+        if (!engine::ImeDispatcher::shared().insertText(c.text)) fail(c, "no text field has the keyboard");
         return Step::Yield;
 
     case ScriptVerb::TapText:
     case ScriptVerb::TapImage: {
         bool text = c.verb == ScriptVerb::TapText;
-        engine::Node* scene = runningScene();
-        engine::Node* target = scene ? findTopmostVisible(*scene, text ? "text" : "image", c.text) : nullptr;
+        engine::Node* target = findShown(text, c.text);
         if (!target) {
             fail(c, std::string(text ? "no visible label or text item shows '" : "no visible sprite or image item shows '") +
                         c.text + "'");
             return Step::Done;
         }
-        touches.tap(tapPoint(*target));
+        touches.tap(engine::query::worldCentre(*target));
         return Step::Yield;
     }
 
     case ScriptVerb::ExpectText:
     case ScriptVerb::ExpectImage: {
         bool text = c.verb == ScriptVerb::ExpectText;
-        engine::Node* scene = runningScene();
-        if (scene && findTopmostVisible(*scene, text ? "text" : "image", c.text)) return Step::Done;
+        if (findShown(text, c.text)) return Step::Done;
         if (elapsed < c.timeout) return Step::Wait;
         fail(c, std::string(text ? "no visible label showed '" : "no visible picture showed '") + c.text + "' within " +
                     seconds(c.timeout));
@@ -150,7 +169,7 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c, double now) {
     }
 
     case ScriptVerb::Quit:
-        next_ = script_.commands.size() - 1;  // the run ends here
+        state_ = State::Finished;
         return Step::Done;
     }
     return Step::Done;

@@ -6,7 +6,9 @@
 // yet) or one gave input (tap, drag, key, type): the frame that follows draws its effect
 // before the next command looks at the screen or takes a picture. Taps and drags go through
 // the engine's touch dispatcher, the back key through the keypad dispatcher, typed text
-// through the host's text input. The first failing command stops the run; its message names
+// through the input method. What the player sees is found with the engine's scene queries:
+// visible when the node and its ancestors are visible, its opacity as drawn is above 0 and its
+// centre is inside the window; among several, the one drawn last (on top). The first failing command stops the run; its message names
 // the script and the line.
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include "ClientOptions.h"
 #include "DemoScene.h"
 #include "DesktopHost.h"
+#include "GameLaunch.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,6 +22,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     desktop::DesktopHost host(parsed.options);
-    // The game's launch sequence takes the demo's place once it is wired in.
-    return host.run(desktop::createDemoScene);
+    if (parsed.options.demo) return host.run(desktop::createDemoScene);
+    return desktop::runGame(host, parsed.options);
 }

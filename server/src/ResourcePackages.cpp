@@ -32,7 +32,8 @@ const std::string* ResourcePackages::find(const std::string& name, bool withFaul
 std::string ResourcePackages::zip(const std::vector<Entry>& entries)
 {
     // minizip writes to a file; the archive goes through a private temporary one.
-    char path[] = "/tmp/gxserver-zip-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "gxserver-zip-XXXXXX").string();
+    char* path = pattern.data();
     const int fd = mkstemp(path);
     if (fd < 0) throw std::runtime_error("cannot create a temporary file for a package");
     close(fd);

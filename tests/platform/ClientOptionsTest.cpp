@@ -16,10 +16,11 @@ TEST(ClientOptions, DefaultsAndEveryFlag) {
     EXPECT_EQ(none.options.height, 1136);
     EXPECT_EQ(none.options.screenshotDir, ".");
     EXPECT_FALSE(none.options.exitAfter);
+    EXPECT_FALSE(none.options.openLinks || none.options.demo);
 
     ParsedOptions all = parseClientOptions({"--entry", "http://127.0.0.1:8600", "--headless", "--size", "720x1280",
                                             "--data-dir", "/tmp/d", "--script", "s.txt", "--screenshot-dir=shots",
-                                            "--exit-after", "2.5"});
+                                            "--exit-after", "2.5", "--account", "小明", "--open-links", "--demo"});
     ASSERT_EQ(all.error, "");
     EXPECT_EQ(all.options.entry, "http://127.0.0.1:8600");
     EXPECT_TRUE(all.options.headless);
@@ -29,6 +30,9 @@ TEST(ClientOptions, DefaultsAndEveryFlag) {
     EXPECT_EQ(all.options.script, "s.txt");
     EXPECT_EQ(all.options.screenshotDir, "shots");
     EXPECT_EQ(all.options.exitAfter, 2.5);
+    EXPECT_EQ(all.options.account, "小明");
+    EXPECT_TRUE(all.options.openLinks);
+    EXPECT_TRUE(all.options.demo);
 }
 
 TEST(ClientOptions, BadCommandLinesSayWhatIsWrong) {

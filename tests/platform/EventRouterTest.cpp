@@ -6,16 +6,16 @@
 #include "../engine/core/EngineFixture.h"
 #include "DesktopHost.h"
 #include "EventRouter.h"
-#include "TextInput.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/textinput/Ime.h"
 
 using namespace desktop;
 using namespace engine;
 
 namespace {
 
-struct Recorder : TargetedTouchDelegate, KeypadDelegate, TextReceiver, AppLifecycle {
+struct Recorder : TargetedTouchDelegate, KeypadDelegate, ImeDelegate, AppLifecycle {
     std::vector<std::string> seen;
     void note(const std::string& what, Touch* t) {
         seen.push_back(what + " " + std::to_string(int(t->getLocation().x)) + "," +
@@ -25,9 +25,9 @@ struct Recorder : TargetedTouchDelegate, KeypadDelegate, TextReceiver, AppLifecy
     void onTouchMoved(Touch* t) override { note("moved", t); }
     void onTouchEnded(Touch* t) override { note("ended", t); }
     void keyBackClicked() override { seen.push_back("back"); }
-    void insertText(const std::string& utf8) override { seen.push_back("text " + utf8); }
+    void insertText(std::string_view utf8) override { seen.push_back("text " + std::string(utf8)); }
     void deleteBackward() override { seen.push_back("delete"); }
-    void keyboardClosed() override { seen.push_back("closed"); }
+    void didDetachWithIme() override { seen.push_back("closed"); }
     void didEnterBackground() override { seen.push_back("background"); }
     void willEnterForeground() override { seen.push_back("foreground"); }
 };
@@ -70,7 +70,7 @@ protected:
     void TearDown() override {
         TouchDispatcher::current().removeDelegate(&recorder);
         KeypadDispatcher::current().removeDelegate(&recorder);
-        TextInput::shared().detach(&recorder);
+        ImeDispatcher::shared().resetForTests();
         EngineTest::TearDown();
     }
     void send(std::initializer_list<SDL_Event> events) {
@@ -92,13 +92,13 @@ TEST_F(EventRouterTest, EscapeAndBackspaceAreTheBackKeyOutsideATextField) {
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"back", "back"}));
 
     recorder.seen.clear();
-    TextInput::shared().attach(&recorder);
+    ImeDispatcher::shared().attach(&recorder);
     SDL_Event typed{};
     typed.type = SDL_TEXTINPUT;
     std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "小明");
     send({typed, key(SDLK_BACKSPACE), key(SDLK_ESCAPE), key(SDLK_BACKSPACE)});
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"text 小明", "delete", "closed", "back"}));
-    EXPECT_FALSE(TextInput::shared().isAttached());
+    EXPECT_FALSE(ImeDispatcher::shared().isAttached());
 }
 
 TEST_F(EventRouterTest, MinimiseAndRestoreAreBackgroundAndForegroundOnce) {

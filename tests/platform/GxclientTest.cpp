@@ -26,7 +26,7 @@ protected:
     ClientRun run(const std::string& script, const std::string& extraFlags = "", bool window = false) {
         dir.write("script.txt", script);
         std::string command = std::string(window ? "SDL_VIDEODRIVER=offscreen " : "") + GXCLIENT_PATH +
-                              (window ? "" : " --headless") + " --data-dir " + dir.path("data") + " --script " +
+                              (window ? "" : " --headless") + " --demo --data-dir " + dir.path("data") + " --script " +
                               dir.path("script.txt") + " --screenshot-dir " + dir.path("shots") + " " + extraFlags +
                               " 2>&1";
         ClientRun result;

@@ -9,11 +9,11 @@
 #include "../engine/core/EngineFixture.h"
 #include "../engine/support/TempDirectory.h"
 #include "ScriptRunner.h"
-#include "TextInput.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/label/Label.h"
 #include "engine/layers/Layer.h"
+#include "engine/textinput/Ime.h"
 
 using namespace desktop;
 using namespace engine;
@@ -118,16 +118,16 @@ TEST_F(ScriptRunnerTest, InputGoesThroughTheDispatchersOneCommandAFrame) {
         void keyBackClicked() override { ++presses; }
     } back;
     KeypadDispatcher::current().addDelegate(&back);
-    struct Field : TextReceiver {
+    struct Field : ImeDelegate {
         std::string text;
-        void insertText(const std::string& utf8) override { text += utf8; }
+        void insertText(std::string_view utf8) override { text += utf8; }
         void deleteBackward() override {}
     } field;
 
     EXPECT_EQ(run("type 小明"), ScriptRunner::State::Failed);
     EXPECT_EQ(runner->failure(), "script t.txt line 1 (type 小明): no text field has the keyboard");
 
-    TextInput::shared().attach(&field);
+    ImeDispatcher::shared().attach(&field);
     uint64_t frames = director->getTotalFrames();
     EXPECT_EQ(run("tap 1 2\nkey back\ntype 小明 abc\ndrag 0 0 60 30 0.5\n"), ScriptRunner::State::Finished);
     EXPECT_EQ(back.presses, 1);
@@ -142,6 +142,7 @@ TEST_F(ScriptRunnerTest, InputGoesThroughTheDispatchersOneCommandAFrame) {
     // Each input command took its own frame; the drag took half a second of them.
     EXPECT_GE(director->getTotalFrames() - frames, 3u + 30u);
     KeypadDispatcher::current().removeDelegate(&back);
+    ImeDispatcher::shared().resetForTests();
 }
 
 TEST_F(ScriptRunnerTest, ShotAndDumpWriteIntoTheOutputDirectory) {

@@ -21,7 +21,9 @@
 #include "engine/label/Label.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture.h"
+#include "engine/widgets/Scale9Sprite.h"
 
 namespace {
 
@@ -68,22 +70,19 @@ BenchScene& benchScene() {
         auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
 
         // The nine-slice panel: a 96 × 96 picture with 24-unit borders stretched to 560 × 400.
+        // The baseline copies its nine pieces at their own size.
         Texture* panel = picture(3, 96);
-        const float border = 24, inner = 48, width = 560, height = 400, left = 40, bottom = 600;
-        const float columns[3] = {0, border, border + inner}, widths[3] = {border, inner, border};
-        const float targetX[3] = {0, border, width - border}, targetW[3] = {border, width - 2 * border, border};
-        const float targetY[3] = {0, border, height - border}, targetH[3] = {border, height - 2 * border, border};
+        auto* scalable =
+            Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(panel, Rect(0, 0, 96, 96)), Rect(24, 24, 48, 48));
+        scalable->setContentSize(Size(560, 400));
+        scalable->setPosition(320, 800);
+        b.scene->addChild(scalable);
+        const float cuts[3] = {0, 24, 72}, lengths[3] = {24, 48, 24}, placesX[3] = {40, 64, 576},
+                    placesY[3] = {600, 624, 976};
         for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column) {
-                // Texture rows run down: the bottom row of pieces is the last row of pixels.
-                Rect source(columns[column], columns[2 - row], widths[column], widths[2 - row]);
-                auto* piece = Sprite::createWithTexture(panel, source);
-                piece->setAnchorPoint({0, 0});
-                piece->setPosition(left + targetX[column], bottom + targetY[row]);
-                piece->setScale(targetW[column] / source.size.width, targetH[row] / source.size.height);
-                b.scene->addChild(piece);
-                b.placements.push_back({panel, source, piece->getPosition()});
-            }
+            for (int column = 0; column < 3; ++column)
+                b.placements.push_back({panel, Rect(cuts[column], cuts[2 - row], lengths[column], lengths[2 - row]),
+                                        Point(placesX[column], placesY[row])});
 
         Texture* pictures[4] = {picture(0), picture(1), picture(2), picture(4)};
         for (int i = 0; i < kSprites; ++i) {

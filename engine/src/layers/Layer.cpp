@@ -128,7 +128,9 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, P
 }
 
 bool LayerGradient::init(const Color4B& start, const Color4B& end, Point direction) {
-    if (!LayerColor::init(start, Director::getInstance()->getWinSize())) return false;
+    // The look comes from the two colours; the node's own colour and opacity (white, opaque)
+    // only tint and fade it, as on any node, instead of applying the start colour twice.
+    if (!LayerColor::init(Color4B{255, 255, 255, 255}, Director::getInstance()->getWinSize())) return false;
     start_ = start;
     end_ = end;
     direction_ = direction;

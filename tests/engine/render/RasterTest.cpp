@@ -246,3 +246,19 @@ TEST(RasterPaths, AStencilThatCoversEverythingChangesNoPixel) {
     SdlRenderer plain(37, 23), clipped(37, 23);
     EXPECT_EQ(draw(plain, false), draw(clipped, true));
 }
+
+TEST(RasterPaths, ClipsNestedBeyondTheStencilNeverShowTheirShape) {
+    SdlRenderer renderer(4, 4);
+    renderer.beginFrame(Size(4, 4));
+    Quad shape = solid(Rect(0, 0, 2, 2), {255, 0, 0, 255});
+    shape.transform = {0, -1, 1, 0, 0, 4};  // not upright by its own axes: a stencil each time
+    for (int i = 0; i < 20; ++i) {
+        renderer.beginClip({});
+        renderer.drawQuad(shape);
+        renderer.endClipShape();
+    }
+    for (int i = 0; i < 20; ++i) renderer.popClip();
+    renderer.endFrame();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(pixelAt(renderer, x, y), (Color4B{0, 0, 0, 255})) << x << "," << y;
+}

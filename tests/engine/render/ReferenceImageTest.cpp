@@ -14,7 +14,12 @@
 #include "engine/core/Scene.h"
 #include "engine/label/Font.h"
 #include "engine/label/Label.h"
+#include "engine/clipping/ClippingNode.h"
+#include "engine/effects/ShaderProgram.h"
 #include "engine/layers/Layer.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scroll/ScrollView.h"
+#include "engine/widgets/Scale9Sprite.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/support/FileUtils.h"
@@ -25,7 +30,7 @@ using namespace rendertest;
 
 namespace {
 
-constexpr int kWidth = 160, kHeight = 240;
+constexpr int kWidth = 160, kHeight = 300;
 
 // A 24 × 24 ring with a soft edge, orange to purple from left to right: rotations, flips and
 // alpha all show.
@@ -42,53 +47,6 @@ RefPtr<Texture> ringTexture() {
         for (int x = 0; x < 4; ++x) pixels[size_t(y) * 24 + x] = {255, 255, 255, 255};
     return makeTexture(24, 24, pixels);
 }
-
-// A picture in shades of grey, until a sprite kind offers it.
-class GreyQuad : public Node {
-public:
-    static GreyQuad* create(Texture* texture) {
-        auto* node = createAutoreleased<GreyQuad>();
-        node->texture_ = texture;
-        node->setContentSize(texture->getContentSize());
-        node->setAnchorPoint({0.5f, 0.5f});
-        return node;
-    }
-    void draw(Renderer& renderer, const RenderState& self) override {
-        Quad quad = textured(Rect(Point(), getContentSize()), texture_.get(), Rect(Point(), getContentSize()));
-        quad.transform = self.transform;
-        quad.color = {self.color.r, self.color.g, self.color.b, self.opacity};
-        quad.greyscale = true;
-        renderer.drawQuad(quad);
-    }
-
-private:
-    RefPtr<Texture> texture_;
-};
-
-// Shows its children only where its stencil node draws (or outside it, inverted), as a
-// clipping node does.
-class StencilClip : public Node {
-public:
-    static StencilClip* create(Node* stencil, ClipOptions options) {
-        auto* node = createAutoreleased<StencilClip>();
-        node->stencil_ = stencil;
-        node->options_ = options;
-        return node;
-    }
-    void visit(Renderer& renderer, const RenderState& parent) override {
-        if (!isVisible()) return;
-        RenderState self = stateForChildren(parent);
-        renderer.beginClip(options_);
-        stencil_->visit(renderer, self);
-        renderer.endClipShape();
-        Node::visit(renderer, parent);
-        renderer.popClip();
-    }
-
-private:
-    RefPtr<Node> stencil_;
-    ClipOptions options_;
-};
 
 class ReferenceImageTest : public enginetest::EngineTest {
 protected:
@@ -167,7 +125,9 @@ protected:
             glow->setBlendFunc(BlendFunc::additive());
             placed(glow, at.x, at.y);
         }
-        placed(GreyQuad::create(ring.get()), 140, 110);
+        auto* grey = Sprite::createWithTexture(ring.get());
+        grey->setShaderProgram(ShaderProgram::createGreyscale());
+        placed(grey, 140, 110);
 
         auto* label = Label::create("你好，世界 42", "Helvetica", 18);
         label->setColor({255, 230, 90});
@@ -184,7 +144,7 @@ protected:
         square->setAnchorPoint({0.5f, 0.5f});
         square->setPosition(40, 110);
         square->setRotation(45);
-        auto* clip = StencilClip::create(square, {});
+        auto* clip = ClippingNode::create(square);
         for (int i = 0; i < 5; ++i) {
             auto* bar = LayerColor::create(i % 2 ? Color4B{255, 80, 80, 255} : Color4B{250, 250, 250, 255}, 60, 6);
             bar->setPosition(10, 92 + i * 8);
@@ -193,11 +153,41 @@ protected:
         scene->addChild(clip);
         auto* hole = Sprite::createWithTexture(ring.get());
         hole->setPosition(90, 110);
-        auto* inverted = StencilClip::create(hole, {.inverted = true, .alphaThreshold = 0.5f});
+        auto* inverted = ClippingNode::create(hole);
+        inverted->setInverted(true);
+        inverted->setAlphaThreshold(0.5f);
         auto* covered = LayerColor::create({60, 200, 220, 255}, 30, 30);
         covered->setPosition(75, 95);
         inverted->addChild(covered);
         scene->addChild(inverted);
+
+        // Along the top: a scalable panel, a scroll view's window onto taller stripes, particles.
+        auto* panelFrame = SpriteFrame::createWithTexture(ring.get(), Rect(0, 0, 24, 24));
+        auto* scalable = Scale9Sprite::createWithSpriteFrame(panelFrame, Rect(8, 8, 8, 8));
+        scalable->setContentSize(Size(70, 36));
+        placed(scalable, 45, 270);
+        auto* stripes = Node::create();
+        stripes->setContentSize(Size(40, 80));
+        for (int i = 0; i < 10; ++i) {
+            auto* stripe = LayerColor::create(i % 2 ? Color4B{255, 200, 0, 255} : Color4B{0, 160, 255, 255}, 40, 8);
+            stripe->setPosition(0, float(i * 8));
+            stripes->addChild(stripe);
+        }
+        auto* view = ScrollView::create(Size(30, 40), stripes);
+        view->setPosition(95, 250);
+        scene->addChild(view);
+        ParticleConfig sparks;
+        sparks.maxParticles = 24;
+        sparks.life = 1;
+        sparks.angle = 90;
+        sparks.angleVariance = 50;
+        sparks.speed = 30;
+        sparks.speedVariance = 10;
+        sparks.startSize = 6;
+        sparks.startColor = {1, 0.8f, 0.3f, 1};
+        sparks.endColor = {1, 0.2f, 0.1f, 0};
+        sparks.additive = true;
+        placed(ParticleSystem::createWithConfig(sparks, ring.get()), 145, 250);
         return scene;
     }
 
@@ -208,7 +198,7 @@ protected:
 TEST_F(ReferenceImageTest, EveryDrawableKindMatchesTheReferencePicture) {
     if (Font::forName("Helvetica")->isFallbackMetric()) GTEST_SKIP() << "no CJK font installed";
     director->runWithScene(buildScene());
-    director->tick(0);
+    director->runFor(0.5);  // the particles fly for half a second
 
     const std::string reference = std::string(GX_RENDER_REFERENCE_DIR) + "/every-kind.png";
     if (std::getenv("GX_UPDATE_REFERENCE")) {
@@ -247,6 +237,24 @@ TEST_F(ReferenceImageTest, TheSameSceneAtTheSameTimeGivesTheSameFileBitForBit) {
     };
     EXPECT_FALSE(read("first.png").empty());
     EXPECT_EQ(read("first.png"), read("second.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReferenceImageTest, AGradientLayerShowsItsTwoColoursFromTopToBottom) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerGradient::create({40, 64, 140, 255}, {120, 36, 80, 255}));
+    director->runWithScene(scene);
+    director->tick(0);
+    // The pixel centres at the ends lie half a pixel inside, so within a step of the colours.
+    auto close = [](Color4B a, Color4B b) {
+        return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 && a.a == b.a;
+    };
+    EXPECT_TRUE(close(pixelAt(*renderer, 0, 0), {40, 64, 140, 255})) << pixelAt(*renderer, 0, 0);
+    EXPECT_TRUE(close(pixelAt(*renderer, kWidth - 1, kHeight - 1), {120, 36, 80, 255}))
+        << pixelAt(*renderer, kWidth - 1, kHeight - 1);
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ struct Quad {
     const Texture* texture = nullptr;
     Rect textureRect;  // the pixels of the texture that the quad shows (y down)
     BlendMode blend = BlendMode::Normal;
-    bool greyscale = false;  // drawn in shades of grey (disabled buttons, locked cards)
+    // Drawn in shades of grey (0.3 R + 0.59 G + 0.11 B, alpha kept), then tinted by `color`: a
+    // kind whose grey ignores its colour and opacity passes white.
+    bool greyscale = false;
     // Colours of the corners (bottom-left, bottom-right, top-left, top-right) blended across
     // the quad, in place of `color` (gradient layers).
     std::optional<std::array<Color4B, 4>> cornerColors = std::nullopt;

@@ -152,7 +152,7 @@ void Rasterizer::fill(const PixelQuad& q) {
     double at = -q.sEdge.y / det, bt = q.sEdge.x / det;
     double cs = -(as * q.origin.x + bs * q.origin.y), ct = -(at * q.origin.x + bt * q.origin.y);
 
-    // Texel coordinates per pixel step, and whether pixels land one to one on texel centres.
+    // Texel coordinates per pixel step.
     double dudx = as * q.texS.x + at * q.texT.x, dvdx = as * q.texS.y + at * q.texT.y;
     double dudy = bs * q.texS.x + bt * q.texT.x, dvdy = bs * q.texS.y + bt * q.texT.y;
     // One to one (unit scale, turned by quarters or mirrored at most): each pixel shows the texel
@@ -228,10 +228,18 @@ const uint32_t* Rasterizer::sourceRow(const PixelQuad& q, const Span& span, uint
     case Sampling::Gradient: {
         const auto& c = *q.cornerColors;
         uint32_t bl = premultiplied(c[0]), br = premultiplied(c[1]), tl = premultiplied(c[2]), tr = premultiplied(c[3]);
+        // Up the left and right edges first, then across: rows of upright quads keep their
+        // edge colours, and every path computes the same integers.
+        auto fraction = [](int32_t f) { return uint32_t(std::clamp(f >> 8, 0, 256)); };
         int32_t s = span.s, t = span.t;
+        uint32_t ft = fraction(t), left = lerpLanes(bl, tl, ft), right = lerpLanes(br, tr, ft);
         for (int i = 0; i < n; ++i, s += span.ds, t += span.dt) {
-            uint32_t fs = uint32_t(std::clamp(s >> 8, 0, 256)), ft = uint32_t(std::clamp(t >> 8, 0, 256));
-            out[i] = lerpLanes(lerpLanes(bl, br, fs), lerpLanes(tl, tr, fs), ft);
+            if (span.dt != 0 && fraction(t) != ft) {
+                ft = fraction(t);
+                left = lerpLanes(bl, tl, ft);
+                right = lerpLanes(br, tr, ft);
+            }
+            out[i] = lerpLanes(left, right, fraction(s));
         }
         return out;
     }
@@ -371,6 +379,7 @@ void Rasterizer::fillSpan(const PixelQuad& q, const Span& span) {
 }
 
 void Rasterizer::markSpan(const PixelQuad& q, const Span& span) {
+    if (clips_.back().bit < 0) return;  // beyond the nesting the stencil holds
     int n = span.x1 - span.x0;
     const uint16_t bit = uint16_t(1u << clips_.back().bit);
     uint16_t* stencil = stencil_.data() + size_t(span.y) * width_ + span.x0;
@@ -409,7 +418,7 @@ void Rasterizer::beginClipShape(const ClipOptions& options) {
             kMaxStencilClips);
         clip.stencil = false;
         clips_.push_back(clip);
-        markingShape_ = false;
+        markingShape_ = true;  // the shape is still not drawn; it marks nothing (bit −1)
         return;
     }
     if (stencil_.empty()) stencil_.assign(size_t(width_) * height_, 0);

@@ -1,0 +1,360 @@
+#include "Login/GXAssetManager.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <minizip/unzip.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/support/FileUtils.h"
+
+namespace {
+
+constexpr const char* kTemporaryPackageName = "vellum-update-temp-package.zip";
+constexpr size_t kFileNameBufferSize = 512;
+constexpr size_t kCopyChunkSize = 8192;
+
+std::string withTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+// An entry may only name a place inside the storage directory.
+bool staysInside(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Zip tools on Unix keep the file mode in the upper half of the external attributes.
+bool isSymbolicLink(const unz_file_info64& info) {
+    constexpr unsigned kMadeOnUnix = 3;
+    if ((info.version >> 8) != kMadeOnUnix) return false;
+    const mode_t mode = static_cast<mode_t>(info.external_fa >> 16);
+    return S_ISLNK(mode);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What the transfer's callbacks need, on the worker thread.
+struct TransferState {
+    GXAssetManager::Helper* helper = nullptr;
+    const std::atomic<bool>* cancelled = nullptr;
+    std::FILE* file = nullptr;
+    int lastPercent = -1;
+};
+
+size_t writeToFile(char* data, size_t size, size_t count, void* userdata) {
+    auto* state = static_cast<TransferState*>(userdata);
+    return std::fwrite(data, size, count, state->file) * size;
+}
+
+int reportProgress(void* userdata, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* state = static_cast<TransferState*>(userdata);
+    if (*state->cancelled) return 1;  // aborts the transfer
+    // The total is 0 until the server has said how long the package is.
+    int percent = total > 0 ? static_cast<int>(static_cast<double>(now) / static_cast<double>(total) * 100) : 0;
+    if (percent > 100) percent = 100;
+    // libcurl calls back many times a second; only a change is worth a frame of the display.
+    if (percent == state->lastPercent) return 0;
+    state->lastPercent = percent;
+    GXAssetManager::Message message;
+    message.kind = GXAssetManager::Message::Progress;
+    message.percent = percent;
+    state->helper->sendMessage(message);
+    engine::log("downloading... %d%%", percent);
+    return 0;
+}
+
+}  // namespace
+
+// --- Helper -------------------------------------------------------------------------------
+
+GXAssetManager::Helper::Helper(GXAssetManager& manager) : manager_(manager) {
+    engine::Director::getInstance()->getScheduler().scheduleUpdate(this, 0, [this](float dt) { update(dt); });
+}
+
+GXAssetManager::Helper::~Helper() { engine::Director::getInstance()->getScheduler().unscheduleUpdate(this); }
+
+void GXAssetManager::Helper::sendMessage(Message message) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back(message);
+}
+
+size_t GXAssetManager::Helper::pendingMessages() const {
+    std::lock_guard lock(mutex_);
+    return messages_.size();
+}
+
+void GXAssetManager::Helper::update(float) {
+    Message message;
+    {
+        std::lock_guard lock(mutex_);
+        if (messages_.empty()) return;
+        message = messages_.front();
+        messages_.pop_front();
+    }
+    GXAssetManagerDelegateProtocol* delegate = manager_.getDelegate();
+    switch (message.kind) {
+    case Message::Progress:
+        if (delegate) delegate->onProgress(message.percent);
+        break;
+    case Message::Error:
+        if (delegate) delegate->onError(message.code);
+        break;
+    case Message::Success:
+        handleUpdateSucceed();
+        break;
+    }
+}
+
+void GXAssetManager::Helper::handleUpdateSucceed() {
+    manager_.setSearchPath();
+    const std::string temporary = manager_.temporaryPackagePath();
+    if (std::remove(temporary.c_str()) != 0) engine::log("can not remove downloaded zip file %s", temporary.c_str());
+    // The delegate may move the updater on to the next package from here.
+    const std::string version = manager_.getPackageVersion();
+    if (GXAssetManagerDelegateProtocol* delegate = manager_.getDelegate()) delegate->onSuccess(version.c_str());
+}
+
+// --- GXAssetManager -----------------------------------------------------------------------
+
+void GXAssetManager::CurlHandleDeleter::operator()(void* handle) const { curl_easy_cleanup(handle); }
+
+GXAssetManager::GXAssetManager(const std::string& packageUrl, const std::string& packageVersion,
+                               const std::string& storagePath)
+    : packageUrl_(packageUrl), packageVersion_(packageVersion), storagePath_(withTrailingSlash(storagePath)) {
+    engine::log("_storagePath====%s", storagePath_.c_str());
+    helper_ = std::make_unique<Helper>(*this);
+}
+
+GXAssetManager::~GXAssetManager() {
+    cancelled_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void GXAssetManager::setStoragePath(const std::string& path) { storagePath_ = withTrailingSlash(path); }
+
+std::string GXAssetManager::temporaryPackagePath() const { return storagePath_ + kTemporaryPackageName; }
+
+bool GXAssetManager::checkUpdate() {
+    initCurlOnce();
+    curl_.reset(curl_easy_init());
+    if (!curl_) {
+        engine::log("can not init curl");
+        return false;
+    }
+    if (delegate_ && !delegate_->checkUpdate()) {
+        curl_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool GXAssetManager::update() {
+    if (running_) return false;
+    if (worker_.joinable()) worker_.join();  // finished already; it only has to be collected
+    if (packageUrl_.empty() || packageUrl_.find(".zip") == std::string::npos) {
+        engine::log(" no package url, or the package is not a zip file");
+        return false;
+    }
+    if (!checkUpdate()) return false;
+    running_ = true;
+    // The worker gets its own copies: the main thread may change the settings for the next package.
+    worker_ = std::thread(&GXAssetManager::run, this, Job{std::move(curl_), packageUrl_, storagePath_, connectionTimeout_});
+    return true;
+}
+
+void GXAssetManager::run(Job job) {
+    const std::string file = job.storagePath + kTemporaryPackageName;
+    Message final;  // success unless a step fails
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        engine::log("can not create file %s", file.c_str());
+        final = {Message::Error, 0, CREATE_FILE};
+    } else {
+        const bool downloaded = download(job, out);
+        job.curl.reset();
+        if (!downloaded)
+            final = {Message::Error, 0, NETWORK};
+        else if (!uncompress(file, job.storagePath))
+            final = {Message::Error, 0, UNCOMPRESS};
+    }
+    // Finished first, reported second: the delegate may start the next update when it hears.
+    running_ = false;
+    helper_->sendMessage(final);
+}
+
+bool GXAssetManager::download(const Job& job, std::FILE* file) {
+    void* curl = job.curl.get();
+    TransferState state;
+    state.helper = helper_.get();
+    state.cancelled = &cancelled_;
+    state.file = file;
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // an error page is not a package
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.connectionTimeout));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    const CURLcode result = curl_easy_perform(curl);
+    const bool closed = std::fclose(file) == 0;
+    if (result != CURLE_OK) {
+        engine::log("error when download package: %s", error[0] ? error : curl_easy_strerror(result));
+        return false;
+    }
+    if (!closed) {
+        engine::log("error when download package: the file could not be completed");
+        return false;
+    }
+    engine::log("succeed downloading package %s", job.url.c_str());
+    return true;
+}
+
+bool GXAssetManager::uncompress(const std::string& file, const std::string& storagePath) {
+    unzFile zip = unzOpen64(file.c_str());
+    if (!zip) {
+        engine::log("can not open downloaded zip file %s", file.c_str());
+        return false;
+    }
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+        engine::log("can not read file global info of %s", file.c_str());
+        unzClose(zip);
+        return false;
+    }
+    engine::log("file global info of %s", file.c_str());
+    engine::log("start uncompressing");
+
+    std::vector<char> buffer(kCopyChunkSize);
+    bool ok = true;
+    for (ZPOS64_T index = 0; ok && index < global.number_entry; ++index) {
+        if (cancelled_) {
+            ok = false;
+            break;
+        }
+        unz_file_info64 info{};
+        char name[kFileNameBufferSize] = {};
+        // A name that does not fit would be cut short and could name another place.
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.size_filename >= sizeof name) {
+            engine::log("can not read file info");
+            ok = false;
+            break;
+        }
+        const std::string entry(name);
+        const std::string target = storagePath + entry;
+        if (!staysInside(entry)) {
+            engine::logAt(engine::LogLevel::Warning, "refusing package entry %s: it leaves the storage directory",
+                          entry.c_str());
+            ok = false;
+            break;
+        }
+        if (isSymbolicLink(info)) {
+            engine::logAt(engine::LogLevel::Warning, "refusing package entry %s: it is a symbolic link", entry.c_str());
+            ok = false;
+            break;
+        }
+        if (entry.back() == '/') {
+            if (!createDirectory(target)) {
+                engine::log("can not create directory %s", target.c_str());
+                ok = false;
+                break;
+            }
+        } else {
+            if (unzOpenCurrentFile(zip) != UNZ_OK) {
+                engine::log("can not open file %s", entry.c_str());
+                ok = false;
+                break;
+            }
+            // Never through a link that is already there.
+            const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (out < 0) {
+                engine::log("can not open destination file %s", target.c_str());
+                unzCloseCurrentFile(zip);
+                ok = false;
+                break;
+            }
+            for (;;) {
+                const int read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+                if (read < 0) {
+                    engine::log("can not read zip file %s, error code is %d", entry.c_str(), read);
+                    ok = false;
+                    break;
+                }
+                if (read == 0) break;
+                if (!writeAll(out, buffer.data(), static_cast<size_t>(read))) {
+                    engine::log("can not write file %s: %s", target.c_str(), std::strerror(errno));
+                    ok = false;
+                    break;
+                }
+            }
+            if (::close(out) != 0 && ok) {
+                engine::log("can not write file %s: %s", target.c_str(), std::strerror(errno));
+                ok = false;
+            }
+            // Closing checks the entry's checksum: a damaged entry fails here.
+            if (unzCloseCurrentFile(zip) != UNZ_OK && ok) {
+                engine::log("can not read zip file %s, error code is %d", entry.c_str(), UNZ_CRCERROR);
+                ok = false;
+            }
+            if (!ok) break;
+        }
+        if (index + 1 < global.number_entry && unzGoToNextFile(zip) != UNZ_OK) {
+            engine::log("can not read next file");
+            ok = false;
+        }
+    }
+    unzClose(zip);
+    if (ok) engine::log("end uncompressing");
+    return ok;
+}
+
+bool GXAssetManager::createDirectory(const std::string& path) {
+    return engine::FileUtils::shared().createDirectory(path, 0700);
+}
+
+void GXAssetManager::setSearchPath() { engine::FileUtils::shared().addSearchPath(storagePath_, true); }
+
+void GXAssetManager::sendErrorMessage(ErrorCode code) {
+    Message message;
+    message.kind = Message::Error;
+    message.code = code;
+    helper_->sendMessage(message);
+}
