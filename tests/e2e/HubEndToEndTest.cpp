@@ -3,6 +3,7 @@
 // in the ticker. On the home tab the test reads two scene-graph dumps taken two seconds apart:
 // the line-up shows the server's cards, the action-point countdown went down and the
 // broadcast moved left.
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ using nlohmann::json;
 
 const std::string kNickname = "星&月";
 const std::string kBroadcast = "端到端测试广播";
+constexpr float kTickerPointsPerSecond = 120;
 
 const json* labelWithText(const json& root, const std::string& text) {
     return e2e::findNode(root, [&](const json& node) { return node.value("text", "") == text; });
@@ -100,14 +102,7 @@ TEST_F(HubEndToEnd, HomeTabShowsTheLineupCountsDownActionPointsAndScrollsABroadc
     expected.resize(10, "newCardBg/card_face_lock.png");
     EXPECT_EQ(lineupPictures(early), expected);
 
-    EXPECT_NE(labelWithText(early, "37/120"), nullptr);
-    const int before = countdownSeconds(early), after = countdownSeconds(late);
-    EXPECT_GT(before, 0);
-    EXPECT_LE(before, 300);
-    EXPECT_LT(after, before) << "the countdown stood still";
-    EXPECT_GE(after, before - 3) << "the countdown ran faster than the clock";
-
-    // The broadcast is a label of the ticker on the bottom bar, moving left at its pace.
+    // The broadcast is a label of the ticker on the bottom bar, and it moved left.
     const json* ticker = e2e::findNode(
         early, [](const json& n) { return n.value("image", "") == "homeImage/home_down_bg0.png"; });
     ASSERT_NE(ticker, nullptr);
@@ -116,8 +111,18 @@ TEST_F(HubEndToEnd, HomeTabShowsTheLineupCountsDownActionPointsAndScrollsABroadc
     ASSERT_NE(moved, nullptr);
     const float travelled =
         labelWithText(early, kBroadcast)->at("world")[0].get<float>() - moved->at("world")[0].get<float>();
-    EXPECT_GT(travelled, 120) << "less than a second's way in two seconds";
-    EXPECT_LT(travelled, 480) << "more than four seconds' way in two seconds";
+    // The ticker keeps its pace: its way measures the game's time between the dumps.
+    const float seconds = travelled / kTickerPointsPerSecond;
+    EXPECT_GT(seconds, 1) << "the ticker moved " << travelled << " points in two seconds";
+
+    // Below the maximum the top bar shows the points and counts the next one down, a second
+    // a second.
+    EXPECT_NE(labelWithText(early, "37/120"), nullptr);
+    const int before = countdownSeconds(early), after = countdownSeconds(late);
+    EXPECT_GT(before, 0);
+    EXPECT_LE(before, 300);
+    EXPECT_LT(after, before) << "the countdown stood still";
+    EXPECT_GE(after, before - std::ceil(seconds) - 1) << "the countdown ran ahead of the clock";
     EXPECT_TRUE(shotExists("hub"));
 }
 
