@@ -3,6 +3,8 @@
 #include "HubEndpoints.h"
 #include "engine/base/Log.h"
 
+void addStageEndpoints(GameServer& server);  // StageEndpoints.cpp
+
 std::string dumpAnswer(const nlohmann::json& answer)
 {
     return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -13,6 +15,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
 {
     addCoreEndpoints();
     addHubEndpoints(*this);
+    addStageEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

@@ -1,23 +1,22 @@
 // The simulated store against the real stand-in server: a confirmed purchase on the desktop
-// reaches "pay/order_1/" over HTTP and the server credits it. Until the main scene sends the
-// validation itself, the test sends it the way the main scene does.
+// is validated by the hub at "pay/order_1/" over HTTP, and the server credits it.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <httplib.h>
 
+#include "../framework/ScreenHelpers.h"
 #include "Framework/GXScene.h"
-#include "Framework/GXTools.h"
 #include "GxServer.h"
+#include "Home/GXMainScene.h"
 #include "Model/JsonValue.h"
 #include "Platform/GXDesktopNavite.h"
 #include "Platform/GXStoreConfirmLayer.h"
 #include "PlatformFixture.h"
-#include "engine/input/TouchDispatcher.h"
+#include "engine/audio/NullAudioEngine.h"
 #include "engine/menu/MenuItem.h"
 #include "engine/network/CurlHttpTransport.h"
-#include "engine/network/HttpResponse.h"
 
 using namespace platformtest;
 
@@ -45,12 +44,18 @@ protected:
         const JsonValue answer = JsonValue::parse(created->body);
         ASSERT_EQ(answer["ok"].getInt(), 1) << created->body;
         user->setToken(engine::String::create(answer["token"].getString()));
+        crystalsAtStart = answer["userdata"]["v_money2"].getInt();
 
+        // The hub on stage, as the login flow leaves it.
+        engine::AudioEngine::setShared(std::make_unique<engine::NullAudioEngine>());
         scene = GXScene::create();
+        scene->addChild(GXMainScene::sharedInstance());
         director->runWithScene(scene);
         director->tick(0);
     }
     void TearDown() override {
+        GXMainScene::destroyMainScene();
+        engine::AudioEngine::setShared(nullptr);
         engine::HttpClient::destroyShared();
         if (server) server->stop();
         PlatformTest::TearDown();
@@ -64,6 +69,7 @@ protected:
 
     std::unique_ptr<GxServer> server;
     GXScene* scene = nullptr;
+    int crystalsAtStart = 0;
 };
 
 }  // namespace
@@ -71,49 +77,24 @@ protected:
 TEST_F(StorePurchase, AConfirmedPurchaseIsCreditedByTheServer) {
     GXNavite::setHost(std::make_unique<GXDesktopNavite>(GXDesktopNavite::Options{}));
     GXNavite::getInstance()->login();
-    std::vector<std::string> answers;
-    bool answered = false;
-    GXNavite::setMainSceneHooks(
-        {.destroyMainScene = {}, .postIAPValidateData = [&](int, const std::string& receipt) {
-             GXTools::createHttpRequest("pay/order_1/",
-                                        "receiptData=" + receipt + "&pfid=" + GXNavite::getInstance()->getPlatformKey() +
-                                            "&payChannel=iap&ver=1.5.0",
-                                        engine::HttpRequest::Type::Post, GXUser::sharedInstance(),
-                                        [&](engine::HttpClient*, engine::HttpResponse* response) {
-                                            answers.push_back(response->getResponseData());
-                                            answered = true;
-                                        });
-         }});
+    bool confirmed = false;
+    engine::NotificationCenter::shared().addObserver(this, "In_app_get_product_success",
+                                                     [&](engine::Ref*) { confirmed = true; });
 
-    for (int purchase = 0; purchase < 2; ++purchase) {
-        answered = false;
+    for (int purchase = 1; purchase <= 2; ++purchase) {
+        confirmed = false;
         GXNavite::getInstance()->pay(30, "1");
         engine::Node* panel = scene->getChildByName(GXStoreConfirmLayer::kName);
         ASSERT_NE(panel, nullptr);
         engine::MenuItemLabel* confirm = nullptr;
-        std::vector<engine::Node*> pending{panel};
-        while (!pending.empty() && !confirm) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            if (auto* item = dynamic_cast<engine::MenuItemLabel*>(node); item && item->getString() == "确认支付") confirm = item;
-            for (const auto& child : node->getChildren()) pending.push_back(child.get());
-        }
+        for (auto* item : frameworktest::findAll<engine::MenuItemLabel>(panel))
+            if (item->getString() == "确认支付") confirm = item;
         ASSERT_NE(confirm, nullptr);
-        const engine::Size size = confirm->getContentSize();
-        engine::TouchDispatcher::current().tap(confirm->convertToWorldSpace({size.width / 2, size.height / 2}));
-        runUntil(answered);
-        ASSERT_TRUE(answered);
+        frameworktest::tapNode(confirm);
+        runUntil(confirmed);
+        ASSERT_TRUE(confirmed) << "purchase " << purchase;
+        // Each order credited: 300 crystals, as the answer's user data tells the client.
+        EXPECT_EQ(user->getVMoney2(), crystalsAtStart + 300 * purchase);
     }
-    for (const std::string& body : answers) {
-        const JsonValue answer = JsonValue::parse(body);
-        EXPECT_EQ(answer["ok"].getInt(), 1) << body;
-        EXPECT_EQ(answer["price"].getInt(), 30) << body;
-        EXPECT_EQ(answer["pay_channel"].getString(), "iap");
-    }
-    // Two orders, both credited: 300 crystals each.
-    ASSERT_EQ(answers.size(), 2u);
-    EXPECT_EQ(JsonValue::parse(answers[1])["userdata"]["v_money2"].getInt() -
-                  JsonValue::parse(answers[0])["userdata"]["v_money2"].getInt(),
-              300)
-        << answers[0] << "\n" << answers[1];
+    engine::NotificationCenter::shared().removeAllObservers(this);
 }

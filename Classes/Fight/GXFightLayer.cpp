@@ -1,0 +1,306 @@
+#include "Fight/GXFightLayer.h"
+
+#include <algorithm>
+
+#include "Card/GXCardBt.h"
+#include "Fight/GXFightHub.h"
+#include "Fight/GXFightScene.h"
+#include "Fight/GXOtherTaskCell.h"
+#include "Framework/GXAlertLayer.h"
+#include "Framework/GXBuildSettings.h"
+#include "Framework/GXScene.h"
+#include "Framework/GXTableView.h"
+#include "Model/GXUser.h"
+#include "Model/ModelDataTool.h"
+#include "engine/base/Log.h"
+#include "engine/label/Label.h"
+#include "engine/menu/MenuItem.h"
+#include "engine/network/HttpResponse.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/support/UserDefault.h"
+#include "engine/textures/TextureCache.h"
+
+namespace {
+
+constexpr const char* kLightPlist = "animationPvr/lightAnimation.plist";
+constexpr const char* kListPaths[] = {"game/part_normal_list", "game/part_copy_list", "game/part_act_list"};
+constexpr const char* kTabTitles[] = {"闯关", "副本", "活动"};
+
+std::string tagOf(engine::HttpResponse* response) {
+    return response && response->getRequest() ? response->getRequest()->getTag() : std::string();
+}
+
+std::string textOf(const engine::String* text) {
+    return text ? text->getString() : std::string();
+}
+
+// A tab button as the card screen builds them: the two subnav pictures with the title on top.
+engine::MenuItem* tabButton(const char* title) {
+    auto* normal = engine::Sprite::create("fightImage/fight_all_subnav_1.png");
+    auto* selected = engine::Sprite::create("fightImage/fight_all_subnav_0.png");
+    if (!normal) return nullptr;
+    auto* item = engine::MenuItemSprite::create(normal, selected);
+    auto* label = engine::Label::create(title, "Helvetica-Bold", 28);
+    label->setColor(GXSegmentTableLayer::kSegmentLabelColor);
+    label->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2 - 2);
+    item->addChild(label, 1, GXSegmentTableLayer::kSegmentLabelTag);
+    return item;
+}
+
+}  // namespace
+
+bool GXFightLayer::init() {
+    if (!GXSegmentTableLayer::init()) return false;
+    engine::SpriteFrameCache::shared().addSpriteFramesWithFile(kLightPlist);
+    auto* tabs = engine::Array::create();
+    for (const char* title : kTabTitles) {
+        if (engine::MenuItem* tab = tabButton(title)) tabs->addObject(tab);
+    }
+    setItemsWithCCArray(tabs);
+    return true;
+}
+
+GXFightLayer::~GXFightLayer() {
+    engine::SpriteFrameCache::shared().removeSpriteFramesFromFile(kLightPlist);
+    engine::TextureCache::shared().removeTextureForKey("animationPvr/lightAnimation.png");
+}
+
+void GXFightLayer::layoutSubLayers() {
+    GXSegmentTableLayer::layoutSubLayers();
+    setDidSelectedSegmentIndex(selectedSegment < 0 ? kStoryTab : selectedSegment);
+}
+
+int GXFightLayer::progressOf(int tab) const {
+    GXUser* user = GXUser::sharedInstance();
+    return tab == kStoryTab ? user->getPart1() : user->getPart2();
+}
+
+void GXFightLayer::segmentSelectedClick(int tab) {
+    fightPending = false;
+    if (!tableView) return;
+    if (tab == kEventTab) {
+        setCacheResponse(false);
+        tableView->setVerticalFillOrder(engine::VerticalFillOrder::TopDown);
+        tableView->reloadData();
+        postURLWithTag(kListPaths[kEventTab], "", "2");
+        return;
+    }
+    setCacheResponse(true);
+    shownProgress = progressOf(tab);
+    tableView->setVerticalFillOrder(engine::VerticalFillOrder::BottomUp);
+    std::string cached =
+        engine::UserDefault::shared().getStringForKey(tab == kStoryTab ? kStoryCacheKey : kDungeonCacheKey);
+    if (cached.empty()) {
+        postURLWithTag(kListPaths[tab], "", std::to_string(tab));
+        tableView->reloadData();
+        return;
+    }
+    if (GXScene* root = GXScene::runningScene()) root->stopLoadingAnimation();
+    processSegmentData(JsonValue::parse(cached), tab, false);
+    if (tab == kDungeonTab) {
+        // Shown from the cache; the server still sends the current envelope.
+        setCacheResponse(false);
+        postURLWithTag(std::string(kListPaths[kDungeonTab]) + "?cache=1", "", kCachedDungeonTag);
+    }
+}
+
+void GXFightLayer::processSegmentData(JsonValue value, int tag, bool fromNetwork) {
+    GXUser* user = GXUser::sharedInstance();
+    if (tag == kStoryTab && selectedSegment == kStoryTab) {
+        setAreasArray(ModelDataTool::initPartsArrayWithJsonBoxValue(value["partdata"]));
+        if (fromNetwork) {
+            JsonValue userdata = value["userdata"];
+            user->setPart1(userdata["part1"].getInt());
+            user->setPart1Sub(userdata["part1_sub"].getInt());
+        }
+    } else if (tag == kDungeonTab && selectedSegment == kDungeonTab) {
+        setParyCopys(ModelDataTool::initCopyPartsArrayWithJsonBoxValue(value["partdata"]));
+        bool none = !paryCopys_ || numberOfCellsInTableView(tableView) == 0;
+        if (tipLabel) {
+            tipLabel->setString(none ? kNoDungeonText : "");
+            tipLabel->setColor(engine::Color3B::white());
+            tipLabel->setVisible(none);
+        }
+    } else if (tag == kEventTab && selectedSegment == kEventTab) {
+        setAtcArray(ModelDataTool::initPartArtsArrayWithJsonBoxValue(value["partdata"]));
+    }
+    if (tableView) tableView->reloadData();
+}
+
+engine::Size GXFightLayer::tableCellSizeForIndex(engine::TableView*, unsigned) {
+    return {getContentSize().width, kRowPitch};
+}
+
+unsigned GXFightLayer::numberOfCellsInTableView(engine::TableView*) {
+    GXUser* user = GXUser::sharedInstance();
+    auto count = [](engine::Array* array) { return array ? int(array->count()) : 0; };
+    int rows = 0;
+    switch (selectedSegment) {
+        case kStoryTab:
+            rows = std::min(count(areasArray_.get()), user->getPart1() + 1);
+            break;
+        case kDungeonTab:
+            rows = std::min({count(paryCopys_.get()), user->getPart2() + 1, user->getpart2Limit()});
+            break;
+        case kEventTab:
+            rows = count(atcArray_.get());
+            break;
+        default:
+            break;
+    }
+    return unsigned(std::max(rows, 0));
+}
+
+engine::TableViewCell* GXFightLayer::tableCellAtIndex(engine::TableView* table, unsigned idx) {
+    auto* cell = dynamic_cast<GXOtherTaskCell*>(table->dequeueCell());
+    if (!cell) cell = GXOtherTaskCell::createWithWidth(getContentSize().width);
+    cell->setTag(int(idx));
+    setCCTableViewCellData(cell, idx);
+    return cell;
+}
+
+void GXFightLayer::setCCTableViewCellData(GXOtherTaskCell* cell, unsigned row) {
+    cell->clearContent();
+    GXUser* user = GXUser::sharedInstance();
+    switch (selectedSegment) {
+        case kStoryTab: {
+            auto* area = areasArray_ ? dynamic_cast<Part*>(areasArray_->objectAtIndex(row)) : nullptr;
+            if (!area) return;
+            cell->setTitle(textOf(area->getName()));
+            cell->setNewstartSprite(GXOtherTaskCell::kMarkerStory, int(row) == user->getPart1() ? 1 : 0);
+            break;
+        }
+        case kDungeonTab: {
+            auto* copy = paryCopys_ ? dynamic_cast<PartCopy*>(paryCopys_->objectAtIndex(row)) : nullptr;
+            if (!copy) return;
+            cell->setTitle(textOf(copy->getName()));
+            cell->setRightFaceSprite(GXCardBt::createCardBtWithType(1, copy->getSort(), copy->getIco(), 0,
+                                                                    copy->getStar(), 0, false));
+            cell->setCost(copy->getAp());
+            engine::Dictionary* used = user->getPart2Times();
+            auto* tries =
+                used ? used->objectForKey<engine::Integer>(std::to_string(copy->getTheid())) : nullptr;
+            cell->setTriesLeft(std::max(0, user->getpart2TimesMax() - (tries ? tries->getValue() : 0)));
+            cell->setMenuItemWithArray(copy->getAward());
+            cell->setNewstartSprite(GXOtherTaskCell::kMarkerDungeon, int(row) == user->getPart2() ? 1 : 0);
+            break;
+        }
+        case kEventTab: {
+            auto* event = atcArray_ ? dynamic_cast<PartAct*>(atcArray_->objectAtIndex(row)) : nullptr;
+            if (!event) return;
+            cell->setTitle(textOf(event->getName()));
+            cell->setNewstartSprite(GXOtherTaskCell::kMarkerEvent, event->getOpen());
+            cell->setInfo(textOf(event->getTimeInfo()));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GXFightLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
+    const int row = cell->getIdx();
+    selectedRow = row;
+    GXFightHub& hub = GXFightHub::current();
+    switch (selectedSegment) {
+        case kStoryTab:
+            if (auto* area =
+                    areasArray_ ? dynamic_cast<Part*>(areasArray_->objectAtIndex(size_t(row))) : nullptr)
+                hub.goFithtSecondListWithData(row != GXUser::sharedInstance()->getPart1() ? 1 : 0, area, 0,
+                                              row);
+            break;
+        case kEventTab:
+            if (auto* event =
+                    atcArray_ ? dynamic_cast<PartAct*>(atcArray_->objectAtIndex(size_t(row))) : nullptr)
+                hub.goFithtSecondListWithData(event->getOpen(), event, 2, row);
+            break;
+        case kDungeonTab:
+            if (auto* copy =
+                    paryCopys_ ? dynamic_cast<PartCopy*>(paryCopys_->objectAtIndex(size_t(row))) : nullptr) {
+                fightPending = true;
+                hub.setActionPointDisplayFrozen(true);
+                postURLWithTag("fight/part_copy",
+                               "part_id=" + std::to_string(copy->getTheid()) +
+                                   "&ver=" + GXBuildSettings::shared().getClientVersion(),
+                               kFightTag);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void GXFightLayer::cacheData(engine::HttpResponse* response, const std::string& body) {
+    std::string tag = tagOf(response);
+    if (tag != "0" && tag != "1") return;
+    if (JsonValue::parse(body)["partdata"].isNull()) return;
+    auto& settings = engine::UserDefault::shared();
+    settings.setStringForKey(tag == "0" ? kStoryCacheKey : kDungeonCacheKey, body);
+    settings.flush();
+}
+
+void GXFightLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
+    fightPending = false;
+    GXFightHub& hub = GXFightHub::current();
+    std::string tag = tagOf(response);
+    if (tag == kFightTag) {
+        if (!value["fight"].isNull()) {
+            GXFightScene::pushWithAnswer(value);
+            scheduleOnce(&GXFightLayer::userDataUpdateLater, 1.5f);
+        }
+        if (!value.isNull()) fightMsg = value["fight_msg"].getString();
+        scheduleOnce(&GXFightLayer::layerDidAppearLater, 2.0f);
+        return;
+    }
+    hub.setActionPointDisplayFrozen(false);
+    processSegmentData(value, std::atoi(tag.c_str()), true);
+    if (hub.guideWaitingIndex() == 1) hub.lazyNextGuide();
+}
+
+void GXFightLayer::processNetStateWith(JsonValue value) {
+    GXBaseLayer::processNetStateWith(value);
+    fightPending = false;
+    GXFightHub& hub = GXFightHub::current();
+    hub.setActionPointDisplayFrozen(false);
+    const int status = value["ok"].getInt();
+    if (status == 2 || status == 3)
+        GXAlertLayer::showInLayer(hub.alertHost(), value["msg"].getString(), nullptr, "确定", this, status);
+}
+
+void GXFightLayer::alertLayerClickedButtonAtIndex(engine::Node* alert, int index) {
+    const int tag = alert ? alert->getTag() : 0;
+    if (index == 1 && tag == 2)
+        GXFightHub::current().goSegmentLayer(2, 1);
+    else if (index == 1 && tag == 3)
+        GXFightHub::current().goSegmentLayer(2, 2);
+    else
+        GXBaseLayer::alertLayerClickedButtonAtIndex(alert, index);
+}
+
+void GXFightLayer::layerDidAppear() {
+    if (tableView && (selectedSegment == kStoryTab || selectedSegment == kDungeonTab)) {
+        int progress = progressOf(selectedSegment);
+        if (progress == shownProgress) {
+            if (selectedRow >= 0 && unsigned(selectedRow) < numberOfCellsInTableView(tableView))
+                tableView->updateCellAtIndex(unsigned(selectedRow));
+        } else {
+            shownProgress = progress;
+            tableView->reloadData();
+        }
+    }
+    GXFightHub::current().showFightFinishAward();
+    if (!fightMsg.empty()) {
+        // Shown once: later returns to the screen do not repeat it.
+        GXAlertLayer::showInLayer(GXFightHub::current().alertHost(), fightMsg);
+        fightMsg.clear();
+    }
+}
+
+void GXFightLayer::userDataUpdate() {
+    GXFightHub::current().setActionPointDisplayFrozen(false);
+    if (!fightPending) GXBaseLayer::userDataUpdate();
+}
+
+void GXFightLayer::guideAction(int step) {
+    engine::log("stage screen: tutorial step %d waits for the tutorial", step);
+}
