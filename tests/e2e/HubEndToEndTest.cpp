@@ -52,26 +52,24 @@ std::vector<std::string> lineupPictures(const json& root) {
 
 TEST_F(HubEndToEnd, HomeTabShowsTheLineupCountsDownActionPointsAndScrollsABroadcast) {
     e2e::ServerProcess server(dir_ / "world.sqlite");
-    ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
-    const e2e::ClientRun signUp = play(server.httpPort(), "sign-up",
-                                       "expect-text 一区 星辰 30\n"
-                                       "tap-image welcome/buttonStar0.png\n"
-                                       "expect-text 选择一个黄金辉铠使 15\n"
-                                       "tap-image cardsy/card_equip1_9_face.png\n"
-                                       "wait 0.5\n"
-                                       "tap-image cardImage/button_big_sure.png\n"
-                                       "expect-text 填写昵称 5\n"
-                                       "type " +
-                                           kNickname +
-                                           "\n"
-                                           "tap-image cardImage/button_big_sure.png\n"
-                                           "expect-text " +
-                                           kNickname +
-                                           " 15\n"
-                                           "quit\n");
+    const int port = server.httpPort();
+    ASSERT_GT(port, 0) << "gxserver did not report its ports";
+    const e2e::ClientRun signUp = play(port, "sign-up",
+                                       e2e::script({
+                                           "expect-text 一区 星辰 30",
+                                           "tap-image welcome/buttonStar0.png",
+                                           "expect-text 选择一个黄金辉铠使 15",
+                                           "tap-image cardsy/card_equip1_9_face.png",
+                                           "wait 0.5",
+                                           "tap-image cardImage/button_big_sure.png",
+                                           "expect-text 填写昵称 5",
+                                           "type " + kNickname,
+                                           "tap-image cardImage/button_big_sure.png",
+                                           "expect-text " + kNickname + " 15",
+                                           "quit",
+                                       }));
     ASSERT_EQ(signUp.exitCode, 0) << signUp.output;
 
-    const int port = server.httpPort();
     ASSERT_TRUE(
         e2e::postTestControl(port, "action_points", R"({"nickname":")" + kNickname + R"(","value":37})"));
     // Id 1 is the server's welcome message: replacing it puts this one first in the ticker.
@@ -80,17 +78,17 @@ TEST_F(HubEndToEnd, HomeTabShowsTheLineupCountsDownActionPointsAndScrollsABroadc
 
     // The broadcast enters from the right edge; expect-text waits until it is inside the window.
     const e2e::ClientRun comeBack = play(port, "come-back",
-                                         "expect-text 一区 星辰 30\n"
-                                         "tap-image welcome/buttonStar0.png\n"
-                                         "expect-text 世界BOSS 每日20:00开启 15\n"
-                                         "expect-text " +
-                                             kBroadcast +
-                                             " 5\n"
-                                             "dump early\n"
-                                             "wait 2\n"
-                                             "dump late\n"
-                                             "shot hub\n"
-                                             "quit\n");
+                                         e2e::script({
+                                             "expect-text 一区 星辰 30",
+                                             "tap-image welcome/buttonStar0.png",
+                                             "expect-text 世界BOSS 每日20:00开启 15",
+                                             "expect-text " + kBroadcast + " 5",
+                                             "dump early",
+                                             "wait 2",
+                                             "dump late",
+                                             "shot hub",
+                                             "quit",
+                                         }));
     ASSERT_EQ(comeBack.exitCode, 0) << comeBack.output;
     const json early = dump("early"), late = dump("late");
     ASSERT_TRUE(early.is_object() && late.is_object()) << "missing dumps in " << shotDir();
