@@ -23,11 +23,12 @@ const json* labelWithText(const json& root, const std::string& text) {
     return e2e::findNode(root, [&](const json& node) { return node.value("text", "") == text; });
 }
 
-// Seconds left on the top bar's countdown ("剩余时间 M:S"), -1 without one.
+// Seconds left on the top bar's countdown ("剩余时间 M:S"), -1 when none shows.
 int countdownSeconds(const json& root) {
     static const std::regex format("剩余时间 ([0-9]+):([0-9]+)");
-    const json* label = e2e::findNode(
-        root, [](const json& node) { return std::regex_match(node.value("text", ""), format); });
+    const json* label = e2e::findNode(root, [](const json& node) {
+        return node.value("visible", false) && std::regex_match(node.value("text", ""), format);
+    });
     if (!label) return -1;
     const std::string text = label->at("text");
     std::smatch match;
