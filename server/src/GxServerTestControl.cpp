@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "HttpAnswers.h"
@@ -58,6 +59,17 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
             if (!events_->push(body.value("uid", 0), body["message"].dump())) return fail("message too long for a frame");
         } else if (verb == "socket_cut") {
             events_->cutNextFrame();
+        } else if (verb == "action_points") {
+            if (!body.contains("value")) return fail("action_points needs \"value\" and \"uid\" or \"nickname\"");
+            auto lock = world_->lock();
+            Player* player = body.contains("uid") ? world_->find(body["uid"].get<int>())
+                                                  : world_->findByNickname(body.value("nickname", ""));
+            if (!player) return fail("no such player");
+            // The regeneration starts over from now: the next point is a whole period away.
+            player->ap.value = std::clamp(body["value"].get<int>(), 0, ActionPoints::kCeiling);
+            player->ap.since = world_->now();
+            if (!world_->save(*player)) return fail("the state file refused the change");
+            engine::log("test control: player %d has %d action points", player->uid, player->ap.value);
         } else if (verb == "broadcast") {
             auto lock = world_->lock();
             world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});

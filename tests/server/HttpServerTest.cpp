@@ -77,6 +77,32 @@ TEST(HttpServer, FaultsFireOnTheirPathAsOftenAsArmed)
     EXPECT_TRUE(running.post("init", test::initBody("d"))["server_list"].empty());
 }
 
+TEST(HttpServer, ActionPointsControlSetsAPlayersPointsAndRestartsTheirRegeneration)
+{
+    test::RunningServer running;
+    const nlohmann::json created = running.signUp("小明", "p1");
+    const std::string sync = "ver=1.5.0&pfid=&token=" + created["token"].get<std::string>();
+    running.control("advance", {{"seconds", 100}});  // so that counting from the creation would show
+
+    running.control("action_points", {{"nickname", "小明"}, {"value", 100}});
+    nlohmann::json user = running.post("main/sync", sync)["userdata"];
+    EXPECT_EQ(user["ap_value"], 100);
+    EXPECT_EQ(user["ap_remain"], 0);
+    running.control("advance", {{"seconds", 301}});
+    user = running.post("main/sync", sync)["userdata"];
+    EXPECT_EQ(user["ap_value"], 101);
+    EXPECT_EQ(user["ap_remain"], 1);
+
+    running.control("action_points", {{"uid", user["uid"]}, {"value", 500}});
+    EXPECT_EQ(running.post("main/sync", sync)["userdata"]["ap_value"], ActionPoints::kCeiling);
+
+    for (const char* refused : {R"({"nickname":"无人","value":1})", R"({"uid":1})", R"({"uid":"x","value":1})"}) {
+        auto answer = running.http->Post("/_test/action_points", refused, "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << refused;
+    }
+}
+
 TEST(HttpServer, ServesThePatchPackageAndTheBrokenOnesForTests)
 {
     test::RunningServer running;
