@@ -1,6 +1,7 @@
 #include "Fight/GXFightFloatLayer1.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -627,9 +628,10 @@ void GXFightFloatLayer1::updateBottomFightValueAnimation(int side, int amount) {
     bool left = side == kSideMine;
     int& total = left ? leftTotal : rightTotal;
     int shown = left ? leftShown : rightShown;
-    total += amount;
-    int remaining = total - shown;
-    (left ? leftStep : rightStep) = remaining > 10 ? remaining / 10 : 1;
+    // Server figures: the running total saturates instead of overflowing.
+    total = int(std::clamp<int64_t>(int64_t(total) + amount, INT_MIN, INT_MAX));
+    const int64_t remaining = int64_t(total) - shown;
+    (left ? leftStep : rightStep) = remaining > 10 ? int(std::min<int64_t>(remaining / 10, INT_MAX)) : 1;
     if (left) {
         schedule(&GXFightFloatLayer1::updateLeftTotalFightValueAnimation, scaled(kCounterInterval));
     } else {
@@ -637,7 +639,8 @@ void GXFightFloatLayer1::updateBottomFightValueAnimation(int side, int amount) {
     }
     int64_t sum = int64_t(leftTotal) + rightTotal;
     // With both totals 0 the share is undefined: the bar stays where it is.
-    if (sum > 0) scoreTarget = int(int64_t(leftTotal) * 100 / sum);
+    // Negative figures can put one side's share outside 0…100.
+    if (sum > 0) scoreTarget = int(std::clamp<int64_t>(int64_t(leftTotal) * 100 / sum, 0, 100));
     schedule(&GXFightFloatLayer1::updateScoreBarAnimation, scaled(kCounterInterval));
 }
 
@@ -719,8 +722,11 @@ void GXFightFloatLayer1::smallCosmasleBreakWithIndex(int side) {
     GXCardBt* card = cardOf(side);
     Card* record = boutCard(side);
     Point at = card->getPosition();
-    if (auto* particle =
-            engine::ParticleSystem::create(format("unv/particle_%s.plist", textOf(record->getUnvT())))) {
+    // Server text names the particles: only a plain name may become part of the path.
+    const std::string unv = textOf(record->getUnvT());
+    if (auto* particle = GXTools::isPlainResourceName(unv)
+                             ? engine::ParticleSystem::create(format("unv/particle_%s.plist", unv))
+                             : nullptr) {
         particle->setAnchorPoint({0, 0});
         particle->setPosition(at.x + (mine ? 120 : -120), at.y - 240);
         band->addChild(particle, 11, mine ? kMyParticleTag : kEnemyParticleTag);
@@ -816,7 +822,11 @@ void GXFightFloatLayer1::showSkillLayer() {
         showSkillText();
         return;
     }
-    auto part = [&](size_t i) { return textOf(dynamic_cast<engine::String*>(parts->objectAtIndex(i))); };
+    // Server text: a part that is not a plain name names no resource, as if it were missing.
+    auto part = [&](size_t i) {
+        std::string text = textOf(dynamic_cast<engine::String*>(parts->objectAtIndex(i)));
+        return GXTools::isPlainResourceName(text) ? text : std::string();
+    };
     skillBackground = part(0);
     skillId = part(1);
     for (size_t i = 2; i < parts->count(); ++i) skillTexts.push_back(part(i));
@@ -826,7 +836,9 @@ void GXFightFloatLayer1::showSkillLayer() {
         clip->setAnchorPoint({0.5f, 0.5f});
         clip->setPosition(win.width / 2, win.height / 2);
         skillLayer->addChild(clip, 1);
-        if (auto* background = engine::Sprite::create(format("skill/skill_bg_%s.png", skillBackground))) {
+        if (auto* background = skillBackground.empty()
+                                   ? nullptr
+                                   : engine::Sprite::create(format("skill/skill_bg_%s.png", skillBackground))) {
             clip->addChild(background);
             background->runAction(engine::ScaleBy::create(scaled(12), 1.2f));
         }
@@ -854,7 +866,7 @@ void GXFightFloatLayer1::showSkillText() {
     Point P = skillSideMine ? Point(520, 694) : Point(90, win.height * 694 / 960);
     Point P2 = skillSideMine ? Point(580, 760) : Point(150, 760);
     Point P3 = skillSideMine ? Point(580, 520) : Point(150, 520);
-    if (skillTexts.size() >= 2) {
+    if (skillTexts.size() >= 2 && !skillTexts[1].empty()) {
         if (auto* second = engine::Sprite::create(format("skill/t2_%s.png", skillTexts[1]))) {
             float h = second->getContentSize().height;
             P2 = Point(P.x, P.y + h / 2);
@@ -869,6 +881,7 @@ void GXFightFloatLayer1::showSkillText() {
     };
     std::vector<Step> steps;
     for (size_t k = 0; k < std::min<size_t>(3, skillTexts.size()); ++k) {
+        if (skillTexts[k].empty()) continue;
         char name[256];
         std::snprintf(name, sizeof name, "skill/t%zu_%s.png", k + 1, skillTexts[k].c_str());
         auto* text = engine::Sprite::create(name);

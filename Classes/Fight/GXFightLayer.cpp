@@ -1,6 +1,7 @@
 #include "Fight/GXFightLayer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Card/GXCardBt.h"
 #include "Fight/GXFightHub.h"
@@ -137,10 +138,11 @@ unsigned GXFightLayer::numberOfCellsInTableView(engine::TableView*) {
     int rows = 0;
     switch (selectedSegment) {
         case kStoryTab:
-            rows = std::min(count(areasArray_.get()), user->getPart1() + 1);
+            rows = int(std::min<int64_t>(count(areasArray_.get()), int64_t(user->getPart1()) + 1));
             break;
         case kDungeonTab:
-            rows = std::min({count(paryCopys_.get()), user->getPart2() + 1, user->getpart2Limit()});
+            rows = int(std::min({int64_t(count(paryCopys_.get())), int64_t(user->getPart2()) + 1,
+                                 int64_t(user->getpart2Limit())}));
             break;
         case kEventTab:
             rows = count(atcArray_.get());

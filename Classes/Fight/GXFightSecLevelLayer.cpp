@@ -1,6 +1,7 @@
 #include "Fight/GXFightSecLevelLayer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Card/GXCardBt.h"
 #include "Fight/GXFightHub.h"
@@ -94,7 +95,9 @@ bool GXFightSecLevelLayer::hasInfoRow() const {
 unsigned GXFightSecLevelLayer::numberOfCellsInTableView(engine::TableView*) {
     if (partType == kEventType) return unsigned(stageCount() + (hasInfoRow() ? 1 : 0));
     if (passLevel == 1) return unsigned(stageCount());
-    return unsigned(std::min<int>(int(stageCount()), GXUser::sharedInstance()->getPart1Sub() + 1));
+    // The progress comes from the server: wider than int for the + 1, and never below 0 rows.
+    const int64_t rows = std::min<int64_t>(int64_t(stageCount()), int64_t(GXUser::sharedInstance()->getPart1Sub()) + 1);
+    return unsigned(std::max<int64_t>(rows, 0));
 }
 
 engine::Size GXFightSecLevelLayer::tableCellSizeForIndex(engine::TableView*, unsigned idx) {
@@ -201,7 +204,8 @@ void GXFightSecLevelLayer::alertLayerClickedButtonAtIndex(engine::Node* alert, i
     } else if (index == 1 && tag == 4) {
         engine::Array* teams = GXUser::sharedInstance()->getTeams();
         auto* first = teams ? dynamic_cast<Team*>(teams->objectAtIndex(0)) : nullptr;
-        hub.goUpdateLevelLayer(1, "type=1&bid=" + std::to_string(first ? first->getBid() : 0));
+        // Without a line-up there is no card to level up.
+        if (first) hub.goUpdateLevelLayer(1, "type=1&bid=" + std::to_string(first->getBid()));
     } else {
         GXBaseLayer::alertLayerClickedButtonAtIndex(alert, index);
     }

@@ -18,6 +18,11 @@ GXAppDelegate& GXAppDelegate::shared() {
 }
 
 void GXAppDelegate::applyDesignResolution(engine::Size frame) {
+    if (frame.width <= 0 || frame.height <= 0) {
+        // A surface not sized yet: there is no aspect ratio to follow.
+        engine::logAt(engine::LogLevel::Warning, "ignoring a frame of %gx%g", frame.width, frame.height);
+        return;
+    }
     auto* director = engine::Director::getInstance();
     director->setFrameSize(frame);
     const bool tall = frame.width == 640 && frame.height == 1136;

@@ -4,6 +4,7 @@
 
 #include "Framework/GXAlertLayer.h"
 #include "Framework/GXEndpoints.h"
+#include "Framework/GXLayerDelegate.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
 #include "Framework/GXTools.h"
@@ -53,6 +54,11 @@ bool GXBaseLayer::init() {
     FailedRequest_ = nullptr;
     RequesetURLs_ = engine::Array::create();
     return true;
+}
+
+void GXBaseLayer::setLayerDelegate(GXLayerDelegate* delegate) {
+    layerDelegate = delegate;
+    layerDelegateLife_ = delegate ? delegate->lifeToken() : std::weak_ptr<const void>();
 }
 
 engine::Size GXBaseLayer::getWinSize() const { return engine::Director::getInstance()->getWinSize(); }
@@ -151,7 +157,11 @@ void GXBaseLayer::requestFinish(engine::HttpClient*, engine::HttpResponse* respo
 
     if (!response->isSucceeded()) {
         setFailedRequest(request);
-        GXAlertLayer::showInLayer(alertHost(), "网络不给力!", nullptr, "重新连接", this, kNetworkFailureAlertTag);
+        GXAlertLayer* alert =
+            GXAlertLayer::showInLayer(alertHost(), "网络不给力!", nullptr, "重新连接", this, kNetworkFailureAlertTag);
+        // Each alert retries the request that failed under it, even when a later failure has
+        // replaced FailedRequest meanwhile (a purchase validation must not be lost that way).
+        if (alert) alert->setUserObject(request);
         return;
     }
 
@@ -237,15 +247,18 @@ void GXBaseLayer::alertLayerClickedButtonAtIndex(engine::Node* alert, int index)
         case kBuyActionPointAlertTag:
             postURLWithTag(GXPath::ShopBuyActionPoint, "", "101");
             return;
-        case kNetworkFailureAlertTag:
+        case kNetworkFailureAlertTag: {
             // The identical request again (URL, body with the old token, tag, target); the URL is
             // not registered again.
-            if (FailedRequest_) {
-                engine::HttpClient::shared().send(FailedRequest_.get());
+            engine::HttpRequest* retry = alert->getUserObjectAs<engine::HttpRequest>();
+            if (!retry) retry = FailedRequest_.get();
+            if (retry) {
+                engine::HttpClient::shared().send(retry);
                 requestPending = true;
                 startIndicator();
             }
             return;
+        }
         default:
             return;
     }

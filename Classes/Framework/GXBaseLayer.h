@@ -17,6 +17,7 @@
 // starts the sign-in again, 100 and 101 offer recharge or buying action points, 2, 3, 102 and
 // 103 are silent, the rest show "msg". A body that is not JSON only stops the indicator.
 
+#include <memory>
 #include <string>
 
 #include "Framework/GXAlertDelegate.h"
@@ -93,8 +94,9 @@ public:
     static engine::LabelAtlas* createLelveLabelWithNumber(int rank);
 
     engine::Sprite* getBackGroundSprite() const { return backGroundSprite; }
-    void setLayerDelegate(GXLayerDelegate* delegate) { layerDelegate = delegate; }
-    GXLayerDelegate* getLayerDelegate() const { return layerDelegate; }
+    void setLayerDelegate(GXLayerDelegate* delegate);
+    // nullptr once the delegate has been destroyed.
+    GXLayerDelegate* getLayerDelegate() const { return layerDelegateLife_.expired() ? nullptr : layerDelegate; }
     void setCacheResponse(bool cache) { cacheResponse = cache; }
     bool isCacheResponse() const { return cacheResponse; }
     bool isRequestPending() const { return requestPending; }
@@ -108,10 +110,11 @@ protected:
 
     engine::Sprite* backGroundSprite = nullptr;  // a child
     bool cacheResponse = false;
-    GXLayerDelegate* layerDelegate = nullptr;
+    GXLayerDelegate* layerDelegate = nullptr;  // read it through getLayerDelegate()
     bool requestPending = false;
 
 private:
     engine::RefPtr<engine::Array> RequesetURLs_;
+    std::weak_ptr<const void> layerDelegateLife_;
     engine::RefPtr<engine::HttpRequest> FailedRequest_;
 };

@@ -179,3 +179,9 @@ std::string GXTools::UrlEncode(std::string_view text) {
     }
     return encoded;
 }
+
+bool GXTools::isPlainResourceName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}

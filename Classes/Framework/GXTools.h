@@ -70,4 +70,9 @@ public:
     // Letters, digits and !'()*~ stay; every other byte becomes "%" and two lower-case hex
     // digits (so " " is "%20" and "_" is "%5f").
     static std::string UrlEncode(std::string_view text);
+
+    // True when server text may stand for one part of a resource file name ("unv/particle_%s.plist"):
+    // letters, digits, "_" and "-" only. Anything else ("/", "..", NUL, spaces) could name a
+    // file outside the resource tree, so callers treat it as a missing resource.
+    static bool isPlainResourceName(std::string_view name);
 };

@@ -144,8 +144,10 @@ bool GXMainScene::init() {
     setKeypadEnabled(true);
     notifications.addObserver(this, "ApplicationWillEnterForegroundNOtification",
                               [this](engine::Ref*) { applicationWillEnterForeground(); });
-    schedule("GXUser::updateApValueSchele",
-             [](float dt) { GXUser::sharedInstance()->updateApValueSchele(dt); }, 1.0f);
+    // On the user rather than on this scene: the clock keeps running while a fight is pushed
+    // over the hub, and a later hub (after a logout) only sets the same interval again.
+    engine::Director::getInstance()->getScheduler().schedule(&GXUser::updateApValueSchele,
+                                                             GXUser::sharedInstance(), 1.0f);
 
     GXFightHub::setCurrent(this);
     GXNavite::setMainSceneHooks({[] { destroyMainScene(); },
@@ -550,8 +552,9 @@ void GXMainScene::allPrintFinish(engine::Node* layer, int type) {
     }
     if (type == 1) {
         engine::Array* teams = GXUser::sharedInstance()->getTeams();
+        // Before any line-up has arrived there is no card to level up.
         Team* first = teams ? dynamic_cast<Team*>(teams->objectAtIndex(0)) : nullptr;
-        goUpdateLevelLayer(1, format("type=%d&bid=%d", 1, first ? first->getBid() : 0));
+        if (first) goUpdateLevelLayer(1, format("type=%d&bid=%d", 1, first->getBid()));
     }
     engine::NotificationCenter::shared().postNotification("TALK_ALL_FINISH_NOTIFICATION");
 }
@@ -659,12 +662,38 @@ void GXMainScene::requestUpdateUserData() {
     postURLWithTag("main/sync", params, "0");
 }
 
-void GXMainScene::applicationWillEnterForeground() { requestUpdateUserData(); }
+void GXMainScene::applicationWillEnterForeground() {
+    // A hub taken out of its scene (after -1000, kept alive only by an answer in flight) must
+    // not send the expired token again: its -1000 would replace the welcome screen in use.
+    if (!getParent()) return;
+    requestUpdateUserData();
+}
 
 void GXMainScene::postIAPValidateData(int /*type*/, const std::string& receiptData) {
     const std::string params = "receiptData=" + receiptData + "&pfid=" + GXNavite::getInstance()->getPlatformKey() +
                                "&payChannel=iap&ver=" + GXBuildSettings::shared().getClientVersion();
-    postURLWithTag("pay/order_1/", params, kPurchaseValidationTag);
+    // The registry would drop a second receipt while the first is outstanding.
+    if (validationPending) {
+        waitingValidations.push_back(params);
+        return;
+    }
+    sendValidation(params);
+}
+
+void GXMainScene::sendValidation(const std::string& params) {
+    validationPending = postURLWithTag("pay/order_1/", params, kPurchaseValidationTag) != nullptr;
+}
+
+void GXMainScene::requestFinish(engine::HttpClient* client, engine::HttpResponse* response) {
+    const bool validation = response->getRequest() && response->getRequest()->getTag() == kPurchaseValidationTag;
+    GXBaseScene::requestFinish(client, response);
+    // Answered or failed (a failure keeps its own retry alert): the next receipt may go.
+    if (!validation) return;
+    validationPending = false;
+    if (waitingValidations.empty()) return;
+    const std::string next = std::move(waitingValidations.front());
+    waitingValidations.pop_front();
+    sendValidation(next);
 }
 
 void GXMainScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {

@@ -20,6 +20,7 @@
 // Screens of features that are not in the game yet (their tabs and go operations) write one
 // log line naming what was asked for and change nothing.
 
+#include <deque>
 #include <string>
 
 #include "Fight/GXFightHub.h"
@@ -169,9 +170,11 @@ public:
     // "main/sync" (also on return to the foreground).
     void requestUpdateUserData();
     void applicationWillEnterForeground();
-    // "pay/order_1/" with the receipt as the bridge encoded it.
+    // "pay/order_1/" with the receipt as the bridge encoded it. One validation is sent at a
+    // time; receipts that finish meanwhile wait their turn (the player has paid for each).
     void postIAPValidateData(int type, const std::string& receiptData);
     void netJsonDataProcess(JsonValue value, engine::HttpResponse* response) override;
+    void requestFinish(engine::HttpClient* client, engine::HttpResponse* response) override;
 
     engine::Label* getNicknameLabel() const { return nicknameLabel; }
     engine::LabelAtlas* getLevelLabel() const { return levelLabel; }
@@ -208,6 +211,7 @@ private:
     // One log line for a screen that is not in the game yet.
     static void notYetAvailable(const char* what);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
+    void sendValidation(const std::string& params);
 
     engine::RefPtr<engine::Array> Teams_;
     engine::RefPtr<engine::Array> MPopLayerStack_;
@@ -221,6 +225,8 @@ private:
     int segmentPresetIndex = 0;
     bool homeShownOnce = false;
     int guideWaitingIndex = 0;
+    bool validationPending = false;
+    std::deque<std::string> waitingValidations;  // bodies of receipts not sent yet
 
     // Children (the scene graph owns them; the content root is also held by the stack).
     GXBaseLayer* contentRoot = nullptr;

@@ -228,6 +228,10 @@ bool GXAssetManager::download(const Job& job, std::FILE* file) {
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // an error page is not a package
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.connectionTimeout));
+    // No limit on the whole transfer (packages can be large), but a server that stalls for
+    // half a minute fails the package, so the player is not left without menus.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

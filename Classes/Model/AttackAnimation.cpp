@@ -1,6 +1,7 @@
 #include "Model/AttackAnimation.h"
 
 #include <array>
+#include <map>
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
@@ -33,6 +34,12 @@ constexpr std::array<int, 8> kImageCountByType = {4, 3, 3, 1, 2, 7, 2, 2};
 // "attackAnimation/<name>/<name>": every file of an animation starts so.
 std::string filePrefix(const std::string& name) { return "attackAnimation/" + name + "/" + name; }
 
+// Live records per animation name (main thread only).
+std::map<std::string, int>& recordsByName() {
+    static std::map<std::string, int> records;
+    return records;
+}
+
 }  // namespace
 
 void installAttackArmatureManager(AttackArmatureManager* manager) {
@@ -47,10 +54,19 @@ AttackAnimation* AttackAnimation::createWith(int type, const char* name) {
 bool AttackAnimation::init(int type, const char* name) {
     type_ = type;
     setAttackName(engine::String::create(name ? name : ""));
+    countedName_ = this->name();
+    ++recordsByName()[countedName_];
     return true;
 }
 
-AttackAnimation::~AttackAnimation() { destoryArmature(); }
+AttackAnimation::~AttackAnimation() {
+    auto& records = recordsByName();
+    auto counted = records.find(countedName_);
+    if (counted == records.end()) return;  // init never ran
+    if (--counted->second > 0) return;
+    records.erase(counted);
+    freeAnimation(countedName_, getImageCount());
+}
 
 std::string AttackAnimation::name() const { return AttackName_ ? AttackName_->getString() : std::string(); }
 
@@ -85,7 +101,14 @@ engine::Node* AttackAnimation::getArmature() {
 
 void AttackAnimation::destoryArmature() {
     const std::string animation = name();
-    for (int sheet = 0; sheet < getImageCount(); ++sheet) {
+    auto users = recordsByName().find(animation);
+    const int others = users == recordsByName().end() ? 0 : users->second - (animation == countedName_ ? 1 : 0);
+    if (others > 0) return;
+    freeAnimation(animation, getImageCount());
+}
+
+void AttackAnimation::freeAnimation(const std::string& animation, int imageCount) {
+    for (int sheet = 0; sheet < imageCount; ++sheet) {
         const std::string base = filePrefix(animation) + std::to_string(sheet);
         engine::SpriteFrameCache::shared().removeSpriteFramesFromFile(base + ".plist");
         engine::TextureCache::shared().removeTextureForKey(base + ".png");
@@ -93,6 +116,7 @@ void AttackAnimation::destoryArmature() {
     if (gArmatureManager) {
         gArmatureManager->removeTextureData(animation);
         gArmatureManager->removeAnimationData(animation);
-        gArmatureManager->purge();
+        // Purging forgets every name's data: only once no attack animation is left in use.
+        if (recordsByName().empty()) gArmatureManager->purge();
     }
 }

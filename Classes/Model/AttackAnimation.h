@@ -1,7 +1,8 @@
 #pragma once
 // The attack animation a hero card plays in a fight: a skeletal animation named attackNN after
 // its type, with the number of image sheets, the scale and the anchor each type needs.
-// Dropping the last reference frees the animation's images and data.
+// Many records share one animation (the same card in several lists, both sides of a fight): its
+// images and data go with the last record of that name.
 
 #include "Model/AttackArmatureManager.h"
 #include "Model/ModelProperty.h"
@@ -23,6 +24,7 @@ public:
 
     void loadArmatureData();
     engine::Node* getArmature();  // nullptr until the armature manager is installed
+    // Frees the animation's images and data, unless another live record uses the same name.
     void destoryArmature();
 
 protected:
@@ -30,6 +32,8 @@ protected:
 
 private:
     std::string name() const;
+    static void freeAnimation(const std::string& animation, int imageCount);
 
     int type_ = 0;
+    std::string countedName_;  // the name this record counts as a user of
 };

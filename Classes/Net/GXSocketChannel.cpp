@@ -17,9 +17,11 @@ GXSocketChannel::GXSocketChannel(const std::string& pushCommand, PushHandler onP
     centre.addObserver(this, GXSocketManager::notificationName("connect_state"),
                        [this](engine::Ref*) { onConnectState(); });
     centre.addObserver(this, GXSocketManager::notificationName("login"),
-                       [this](engine::Ref* object) { onLogin(static_cast<SocketMessage*>(object)); });
+                       [this](engine::Ref* object) { onLogin(dynamic_cast<SocketMessage*>(object)); });
     centre.addObserver(this, GXSocketManager::notificationName(pushCommand), [this](engine::Ref* object) {
-        if (onPush_) onPush_(static_cast<SocketMessage*>(object));
+        // The host may post any name, with no object: only a message is handed on.
+        auto* message = dynamic_cast<SocketMessage*>(object);
+        if (onPush_ && message) onPush_(message);
     });
 
     GXUser* user = GXUser::sharedInstance();

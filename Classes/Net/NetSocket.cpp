@@ -273,10 +273,17 @@ void NetSocket::SendData() {
 }
 
 void NetSocket::ReceiveData() {
-    // With a whole frame already buffered, or something to send, there is no reason to wait.
-    const bool busy = receiver_.frameReady() || sendRemaining_ != 0 || GetSendQueueSize() != 0;
-    const int waitMicroseconds = busy ? 0 : 1000;
-    if (TestingNet(0, waitMicroseconds, 1) > 0) {
+    // The main thread takes one message a tick. While it is far behind, the bytes stay in the
+    // socket, so TCP slows the peer down instead of this process's memory growing.
+    if (GetReceiveQueueSize() >= kMaxReceiveQueue) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    // With a whole frame already buffered nothing more is read until it has been taken; with
+    // something to send there is no reason to wait.
+    const bool frameBuffered = receiver_.frameReady();
+    const bool sending = sendRemaining_ != 0 || GetSendQueueSize() != 0;
+    if (!frameBuffered && TestingNet(0, sending ? 0 : 1000, 1) > 0) {
         const ssize_t count = recv(socket_, readBuffer_.data(), readBuffer_.size(), 0);
         if (count < 1) {
             // 0 is the peer closing the connection: it ends the same way as an error.

@@ -62,6 +62,8 @@ public:
 
     bool IsEmptyWithReceiveQueue() const;
     size_t GetReceiveQueueSize() const;
+    // Received messages waiting for the main thread beyond which the socket is not read.
+    static constexpr size_t kMaxReceiveQueue = 256;
     // A copy of the oldest received body (an empty one when none is waiting).
     Recv_struct GetFrontReceiveData() const;
     void PopReceiveQueue();

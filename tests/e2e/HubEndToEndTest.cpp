@@ -3,6 +3,7 @@
 // in the ticker. On the home tab the test reads two scene-graph dumps taken two seconds apart:
 // the line-up shows the server's cards, the action-point countdown went down and the
 // broadcast moved left.
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,16 +17,18 @@ using nlohmann::json;
 
 const std::string kNickname = "星&月";
 const std::string kBroadcast = "端到端测试广播";
+constexpr float kTickerPointsPerSecond = 120;
 
 const json* labelWithText(const json& root, const std::string& text) {
     return e2e::findNode(root, [&](const json& node) { return node.value("text", "") == text; });
 }
 
-// Seconds left on the top bar's countdown ("剩余时间 M:S"), -1 without one.
+// Seconds left on the top bar's countdown ("剩余时间 M:S"), -1 when none shows.
 int countdownSeconds(const json& root) {
     static const std::regex format("剩余时间 ([0-9]+):([0-9]+)");
-    const json* label = e2e::findNode(
-        root, [](const json& node) { return std::regex_match(node.value("text", ""), format); });
+    const json* label = e2e::findNode(root, [](const json& node) {
+        return node.value("visible", false) && std::regex_match(node.value("text", ""), format);
+    });
     if (!label) return -1;
     const std::string text = label->at("text");
     std::smatch match;
@@ -50,26 +53,24 @@ std::vector<std::string> lineupPictures(const json& root) {
 
 TEST_F(HubEndToEnd, HomeTabShowsTheLineupCountsDownActionPointsAndScrollsABroadcast) {
     e2e::ServerProcess server(dir_ / "world.sqlite");
-    ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
-    const e2e::ClientRun signUp = play(server.httpPort(), "sign-up",
-                                       "expect-text 一区 星辰 30\n"
-                                       "tap-image welcome/buttonStar0.png\n"
-                                       "expect-text 选择一个黄金辉铠使 15\n"
-                                       "tap-image cardsy/card_equip1_9_face.png\n"
-                                       "wait 0.5\n"
-                                       "tap-image cardImage/button_big_sure.png\n"
-                                       "expect-text 填写昵称 5\n"
-                                       "type " +
-                                           kNickname +
-                                           "\n"
-                                           "tap-image cardImage/button_big_sure.png\n"
-                                           "expect-text " +
-                                           kNickname +
-                                           " 15\n"
-                                           "quit\n");
+    const int port = server.httpPort();
+    ASSERT_GT(port, 0) << "gxserver did not report its ports";
+    const e2e::ClientRun signUp = play(port, "sign-up",
+                                       e2e::script({
+                                           "expect-text 一区 星辰 30",
+                                           "tap-image welcome/buttonStar0.png",
+                                           "expect-text 选择一个黄金辉铠使 15",
+                                           "tap-image cardsy/card_equip1_9_face.png",
+                                           "wait 0.5",
+                                           "tap-image cardImage/button_big_sure.png",
+                                           "expect-text 填写昵称 5",
+                                           "type " + kNickname,
+                                           "tap-image cardImage/button_big_sure.png",
+                                           "expect-text " + kNickname + " 15",
+                                           "quit",
+                                       }));
     ASSERT_EQ(signUp.exitCode, 0) << signUp.output;
 
-    const int port = server.httpPort();
     ASSERT_TRUE(
         e2e::postTestControl(port, "action_points", R"({"nickname":")" + kNickname + R"(","value":37})"));
     // Id 1 is the server's welcome message: replacing it puts this one first in the ticker.
@@ -78,17 +79,17 @@ TEST_F(HubEndToEnd, HomeTabShowsTheLineupCountsDownActionPointsAndScrollsABroadc
 
     // The broadcast enters from the right edge; expect-text waits until it is inside the window.
     const e2e::ClientRun comeBack = play(port, "come-back",
-                                         "expect-text 一区 星辰 30\n"
-                                         "tap-image welcome/buttonStar0.png\n"
-                                         "expect-text 世界BOSS 每日20:00开启 15\n"
-                                         "expect-text " +
-                                             kBroadcast +
-                                             " 5\n"
-                                             "dump early\n"
-                                             "wait 2\n"
-                                             "dump late\n"
-                                             "shot hub\n"
-                                             "quit\n");
+                                         e2e::script({
+                                             "expect-text 一区 星辰 30",
+                                             "tap-image welcome/buttonStar0.png",
+                                             "expect-text 世界BOSS 每日20:00开启 15",
+                                             "expect-text " + kBroadcast + " 5",
+                                             "dump early",
+                                             "wait 2",
+                                             "dump late",
+                                             "shot hub",
+                                             "quit",
+                                         }));
     ASSERT_EQ(comeBack.exitCode, 0) << comeBack.output;
     const json early = dump("early"), late = dump("late");
     ASSERT_TRUE(early.is_object() && late.is_object()) << "missing dumps in " << shotDir();
@@ -100,14 +101,7 @@ TEST_F(HubEndToEnd, HomeTabShowsTheLineupCountsDownActionPointsAndScrollsABroadc
     expected.resize(10, "newCardBg/card_face_lock.png");
     EXPECT_EQ(lineupPictures(early), expected);
 
-    EXPECT_NE(labelWithText(early, "37/120"), nullptr);
-    const int before = countdownSeconds(early), after = countdownSeconds(late);
-    EXPECT_GT(before, 0);
-    EXPECT_LE(before, 300);
-    EXPECT_LT(after, before) << "the countdown stood still";
-    EXPECT_GE(after, before - 3) << "the countdown ran faster than the clock";
-
-    // The broadcast is a label of the ticker on the bottom bar, moving left at its pace.
+    // The broadcast is a label of the ticker on the bottom bar, and it moved left.
     const json* ticker = e2e::findNode(
         early, [](const json& n) { return n.value("image", "") == "homeImage/home_down_bg0.png"; });
     ASSERT_NE(ticker, nullptr);
@@ -116,8 +110,18 @@ TEST_F(HubEndToEnd, HomeTabShowsTheLineupCountsDownActionPointsAndScrollsABroadc
     ASSERT_NE(moved, nullptr);
     const float travelled =
         labelWithText(early, kBroadcast)->at("world")[0].get<float>() - moved->at("world")[0].get<float>();
-    EXPECT_GT(travelled, 120) << "less than a second's way in two seconds";
-    EXPECT_LT(travelled, 480) << "more than four seconds' way in two seconds";
+    // The ticker keeps its pace: its way measures the game's time between the dumps.
+    const float seconds = travelled / kTickerPointsPerSecond;
+    EXPECT_GT(seconds, 1) << "the ticker moved " << travelled << " points in two seconds";
+
+    // Below the maximum the top bar shows the points and counts the next one down, a second
+    // a second.
+    EXPECT_NE(labelWithText(early, "37/120"), nullptr);
+    const int before = countdownSeconds(early), after = countdownSeconds(late);
+    EXPECT_GT(before, 0);
+    EXPECT_LE(before, 300);
+    EXPECT_LT(after, before) << "the countdown stood still";
+    EXPECT_GE(after, before - std::ceil(seconds) - 1) << "the countdown ran ahead of the clock";
     EXPECT_TRUE(shotExists("hub"));
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "FightTestSupport.h"
+#include "engine/base/Log.h"
 #include "engine/clipping/ClippingNode.h"
 #include "engine/input/TouchDispatcher.h"
 
@@ -316,6 +317,18 @@ TEST_F(FightTest, PassiveSkillsOfBothSidesStartOnTheSideTheClockChooses) {
             << seconds;
         director->reset();
     }
+}
+
+TEST_F(FightTest, ServerNamesThatAreNotPlainNamesOpenNoFile) {
+    // A burst with particles and a special skill whose parts try to leave the resource tree.
+    const std::string enemy =
+        R"("atk":4,"unv":6,"unvact":1,"unvt":"../../../etc/passwd","actskill":"../../x,3,../t1,a/b,ok")";
+    engine::LogCapture log;
+    stagePlayback(fightOf(fightOfBouts(1, R"("atk":5,"unv":3,"unvact":1,"unvt":"..")", enemy)));
+    playback->initFightCommontLayer();
+    runFine(8, 1.0 / 60);
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find(".."), std::string::npos) << line;
+    EXPECT_EQ(playback->getRightTotal(), 10) << "the fight goes on as with a missing resource";
 }
 
 TEST_F(FightTest, TheCutInShowsTheClippedBackgroundAndTheFigureOrItsStandIn) {

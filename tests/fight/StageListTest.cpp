@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Fight/GXFightLayer.h"
 #include "Fight/GXFightScene.h"
 #include "Fight/GXFightSecLevelLayer.h"
@@ -239,6 +241,16 @@ TEST_F(SecondListTest, AFrontierAreaShowsItsStagesUpToTheFrontierStage) {
     EXPECT_EQ(cell(list->getTableView(), 2)->getMarker()->imageName(), "fightImage/ico_ytg.png");
 }
 
+TEST_F(SecondListTest, ProgressOutsideTheAreaGivesNoRowsOrEveryStage) {
+    user->setPart1(1);
+    for (const auto& [progress, rows] : std::vector<std::pair<int, unsigned>>{{-3, 0u}, {INT_MAX, 3u}}) {
+        user->setPart1Sub(progress);
+        openArea(0, 0, 1);
+        EXPECT_EQ(listRows(), rows) << progress;
+        list->removeFromParent();
+    }
+}
+
 TEST_F(SecondListTest, AStageWithADialogueFirstGoesToTheHubOtherwiseStraightToTheFight) {
     user->setPart1(1);
     user->setPart1Sub(2);
@@ -298,6 +310,17 @@ TEST_F(SecondListTest, ATooWeakLineUpIsSentToTheLevelUpScreen) {
     EXPECT_EQ(alerts[0]->getTag(), 4);
     frameworktest::tapButton(alerts[0], "确定");
     EXPECT_EQ(hub.calls, std::vector<std::string>{"goUpdateLevelLayer 1 type=1&bid=77"});
+
+    // Without a line-up the same answer opens nothing.
+    hub.calls.clear();
+    user->setTeams(engine::Array::create());
+    server->answerOnce(url("fight/part_normal"), HttpReply::ok(R"({"ok":2,"go":2,"msg":"先强化卡牌"})"));
+    touch(0);
+    run(0.05);
+    alerts = frameworktest::alertsOnScreen();
+    ASSERT_EQ(alerts.size(), 1u);
+    frameworktest::tapButton(alerts[0], "确定");
+    EXPECT_TRUE(hub.calls.empty());
 }
 
 TEST_F(StageListTest, EventsAreAskedForOnEveryVisitAndListTheirStagesWithTheirInfo) {

@@ -107,6 +107,14 @@ TEST_F(Tools, SplitKeepsInnerEmptyPiecesAndWholeCharacters) {
     EXPECT_EQ(GXTools::splitStringWithChar("", ','), nullptr);
 }
 
+TEST_F(Tools, OnlyPlainNamesMayBecomePartOfAResourcePath) {
+    for (const char* name : {"fire", "t2", "boss_03", "ice-blue", "A9"}) EXPECT_TRUE(GXTools::isPlainResourceName(name)) << name;
+    for (const std::string& name : std::vector<std::string>{"", "..", "../../etc/passwd", "a/b", "a\\b", "/abs", "x y", "%s", "火", std::string("a\0b", 3),
+                             std::string("a\n")}) {
+        EXPECT_FALSE(GXTools::isPlainResourceName(name)) << name;
+    }
+}
+
 TEST_F(Tools, UrlEncodingAndBase64) {
     EXPECT_EQ(GXTools::UrlEncode("a b_c"), "a%20b%5fc");
     EXPECT_EQ(GXTools::UrlEncode("x-y.z!'()*~"), "x%2dy%2ez!'()*~");

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FrameworkFixture.h"
 #include "Framework/GXBaseLayer.h"
 #include "Framework/GXBuildSettings.h"
+#include "Framework/GXLayerDelegate.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
 #include "Framework/GXTools.h"
@@ -319,6 +321,20 @@ TEST_F(RequestCycle, NoSecretReachesTheLogFromSignInToRequest) {
     for (const std::string& secret : {std::string(kToken), ltoken, extra, receipt, sc, GXBuildSettings::shared().getSignSalt()}) {
         for (const auto& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;
     }
+}
+
+TEST_F(RequestCycle, AScreenKeptAliveByItsRequestForgetsAHubThatIsGone) {
+    struct Hub : GXLayerDelegate {
+        void tableViewCellTouch(int, int, engine::Ref*) override {}
+        void backClick(GXBaseLayer*) override {}
+    };
+    auto hub = std::make_unique<Hub>();
+    screen->setLayerDelegate(hub.get());
+    EXPECT_EQ(screen->getLayerDelegate(), hub.get());
+    hub.reset();  // e.g. the hub destroyed at logout while an answer is still on its way
+    EXPECT_EQ(screen->getLayerDelegate(), nullptr);
+    screen->setLayerDelegate(nullptr);
+    EXPECT_EQ(screen->getLayerDelegate(), nullptr);
 }
 
 TEST_F(RequestCycle, RankLabelsUseTheStripOfTheirBand) {

@@ -3,6 +3,8 @@
 // taps, the back key, the manual clock and in-process answers.
 #include "HubTestSupport.h"
 
+#include <set>
+
 #include "Framework/GXItemSprite.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -254,6 +256,28 @@ TEST_F(MainSceneTest, TheClockRunsEverySecond) {
     EXPECT_EQ(main->getActionPointLabel()->getString(), "10/120");
 }
 
+TEST_F(MainSceneTest, TheUsersClockKeepsItsPaceUnderAPushedSceneAndWithALaterHub) {
+    showHubAfterLogin();
+    user->setActionPointRemain(0);
+    director->pushScene(engine::Scene::create());  // a fight over the hub
+    run(3.05);
+    EXPECT_EQ(user->getActionPointRemain(), 3) << "the clock ran while the hub was off stage";
+    director->popScene();
+    run(0.01);
+
+    // After a logout the next hub does not add a second clock.
+    GXMainScene::destroyMainScene();
+    engine::RefPtr<GXScene> nextRoot = GXScene::create();
+    main = GXMainScene::sharedInstance();
+    nextRoot->addChild(main);
+    director->replaceScene(nextRoot.get());
+    root = nextRoot;
+    run(0.01);
+    user->setActionPointRemain(0);
+    run(2.0);
+    EXPECT_EQ(user->getActionPointRemain(), 2);
+}
+
 TEST_F(MainSceneTest, BadgesAreShownButNeverHiddenByTheTopBar) {
     showHubAfterLogin();
     GXHomeLayer* screen = home();
@@ -311,6 +335,23 @@ TEST_F(MainSceneTest, ForegroundResyncIsSentOnceWhilePending) {
     EXPECT_EQ(server->sentTo(url("main/sync")).size(), 2u);
 }
 
+TEST_F(MainSceneTest, AHubTakenOutOfItsSceneSendsNoResyncOnForeground) {
+    showHubAfterLogin();
+    director->pushScene(engine::Scene::create());  // a fight over the hub: it still re-syncs
+    run(0.01);
+    engine::NotificationCenter::shared().postNotification("ApplicationWillEnterForegroundNOtification");
+    run(0.1);
+    EXPECT_EQ(server->sentTo(url("main/sync")).size(), 1u);
+    director->popScene();
+    run(0.01);
+
+    engine::RefPtr<GXMainScene> kept = main;  // e.g. by an answer still in flight after -1000
+    main->removeFromParent();
+    engine::NotificationCenter::shared().postNotification("ApplicationWillEnterForegroundNOtification");
+    run(0.1);
+    EXPECT_EQ(server->sentTo(url("main/sync")).size(), 1u);
+}
+
 TEST_F(MainSceneTest, ValidatedPurchaseIsReportedAndAnnounced) {
     showHubAfterLogin();
     engine::RefPtr<engine::Dictionary> announced;
@@ -346,6 +387,35 @@ TEST_F(MainSceneTest, TheHostsFinishedPurchaseIsSentForValidation) {
         << sent[0].body;
 }
 
+TEST_F(MainSceneTest, ReceiptsFinishingTogetherAreEachValidatedAndEachFailureRetriesItsOwn) {
+    showHubAfterLogin();
+    const std::string validation = url("pay/order_1/");
+    server->answerOnce(validation, HttpReply::transferFailure().after(1));
+    server->answerOnce(validation, HttpReply::transferFailure());
+    server->answer(validation, HttpReply::ok(R"({"ok":1,"price":6,"pay_channel":"iap"})"));
+    main->postIAPValidateData(1, "receipt-A");
+    main->postIAPValidateData(1, "receipt-B");  // while A is still outstanding
+    run(0.5);
+    ASSERT_EQ(server->sentTo(validation).size(), 1u) << "one validation at a time";
+    run(1.0);
+    const auto sent = server->sentTo(validation);
+    ASSERT_EQ(sent.size(), 2u) << "B follows once A has failed";
+    EXPECT_EQ(sent[0].body.rfind("receiptData=receipt-A&", 0), 0u) << sent[0].body;
+    EXPECT_EQ(sent[1].body.rfind("receiptData=receipt-B&", 0), 0u) << sent[1].body;
+
+    // Both failed: each alert resends the request that failed under it.
+    ASSERT_EQ(frameworktest::alertsOnScreen().size(), 2u);
+    for (int tap = 0; tap < 2; ++tap) {
+        // The tap lands on the alert on top, whichever that is.
+        ASSERT_TRUE(frameworktest::tapButton(frameworktest::alertsOnScreen().front(), "重新连接"));
+    }
+    EXPECT_TRUE(frameworktest::alertsOnScreen().empty());
+    run(0.5);
+    std::multiset<std::string> retried;
+    for (size_t i = 2; i < server->sentTo(validation).size(); ++i) retried.insert(server->sentTo(validation)[i].body);
+    EXPECT_EQ(retried, (std::multiset<std::string>{sent[0].body, sent[1].body}));
+}
+
 TEST_F(MainSceneTest, LockScreenLoadingShowsItsLabelUntilAnAnswerUnlocks) {
     showHubAfterLogin();
     main->showLockScreenLoading();
@@ -373,6 +443,26 @@ TEST_F(MainSceneTest, DialogueEndWithoutAFightAnnouncesItself) {
     main->allPrintFinish(nullptr, 0);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(main->getFightData());
+    engine::NotificationCenter::shared().removeAllObservers(this);
+}
+
+TEST_F(MainSceneTest, DialogueEndOpensTheLevelUpOfTheFirstCardOnlyWhenThereIsOne) {
+    showHubAfterLogin();
+    int finished = 0;
+    engine::NotificationCenter::shared().addObserver(this, "TALK_ALL_FINISH_NOTIFICATION",
+                                                     [&](engine::Ref*) { ++finished; });
+    for (engine::Array* teams : {static_cast<engine::Array*>(nullptr), engine::Array::create()}) {
+        user->setTeams(teams);
+        engine::LogCapture log;
+        main->allPrintFinish(nullptr, 1);
+        EXPECT_FALSE(log.contains("level-up")) << "no line-up, no card to level up";
+    }
+    EXPECT_EQ(finished, 2);
+    user->setTeams(teamsOf({{1}, {0}}));
+    engine::LogCapture log;
+    main->allPrintFinish(nullptr, 1);
+    EXPECT_TRUE(log.contains("type=1&bid=100"));
+    EXPECT_EQ(finished, 3);
     engine::NotificationCenter::shared().removeAllObservers(this);
 }
 

@@ -127,4 +127,32 @@ TEST_F(ModelAttackAnimations, TheLastReleaseFreesItsSheetsTexturesAndData) {
               (std::vector<std::string>{"textureData attack04", "animationData attack04", "purge"}));
 }
 
+TEST_F(ModelAttackAnimations, AnAnimationSharedByRecordsStaysUntilTheLastOfThemGoes) {
+    PictureFixture files;
+    auto& frames = engine::SpriteFrameCache::shared();
+    files.sheet("attackAnimation/attack04/attack040.plist", {{"attack04_a.png", "{{0,0},{4,4}}"}}, 4, 4);
+    files.sheet("attackAnimation/attack03/attack030.plist", {{"attack03_a.png", "{{0,0},{4,4}}"}}, 4, 4);
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("attackAnimation/attack04/attack040.plist"));
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("attackAnimation/attack03/attack030.plist"));
+
+    // The same card in a bag list and in a fight, and another card still on show.
+    engine::RefPtr<AttackAnimation> inList = AttackAnimation::createWith(4, "attack04");
+    engine::RefPtr<AttackAnimation> inFight = AttackAnimation::createWith(4, "attack04");
+    engine::RefPtr<AttackAnimation> other = AttackAnimation::createWith(3, "attack03");
+    engine::AutoreleasePool::framePool().drain();
+
+    inList->destoryArmature();
+    inList = nullptr;
+    EXPECT_NE(frames.spriteFrameByName("attack04_a.png"), nullptr) << "the fight still uses it";
+    EXPECT_TRUE(armatures.calls.empty());
+
+    inFight = nullptr;
+    EXPECT_EQ(frames.spriteFrameByName("attack04_a.png"), nullptr);
+    EXPECT_NE(frames.spriteFrameByName("attack03_a.png"), nullptr);
+    EXPECT_EQ(armatures.calls, (std::vector<std::string>{"textureData attack04", "animationData attack04"}))
+        << "no purge while attack03 is in use";
+    other = nullptr;
+    EXPECT_EQ(armatures.calls.back(), "purge");
+}
+
 }  // namespace

@@ -104,6 +104,25 @@ TEST(NetSocketSending, ASlowPeerGetsEveryFrameIntactAfterPartialSends) {
     EXPECT_TRUE(socket.IsConnected());
 }
 
+TEST_F(NetSocketTest, AFloodWaitsInTheSocketWhileTheQueueIsFullAndNothingIsLost) {
+    connect();
+    constexpr size_t kFlood = NetSocket::kMaxReceiveQueue + 300;
+    std::string burst;
+    for (size_t i = 0; i < kFlood; ++i) {
+        const std::string body = std::to_string(i);
+        burst += header(static_cast<unsigned>(body.size())) + body;
+    }
+    peer.sendBytes(burst);
+    ASSERT_TRUE(waitUntil([&] { return socket.GetReceiveQueueSize() == NetSocket::kMaxReceiveQueue; }))
+        << socket.GetReceiveQueueSize();
+    EXPECT_FALSE(waitUntil([&] { return socket.GetReceiveQueueSize() > NetSocket::kMaxReceiveQueue; },
+                           std::chrono::milliseconds(100)));
+    const std::vector<std::string> bodies = receive(kFlood);
+    ASSERT_EQ(bodies.size(), kFlood);
+    for (size_t i = 0; i < kFlood; ++i) EXPECT_EQ(bodies[i], std::to_string(i));
+    EXPECT_TRUE(socket.IsConnected());
+}
+
 TEST_F(NetSocketTest, ABodyTooLongToFrameIsRefusedWithALogLine) {
     connect();
     EXPECT_FALSE(socket.AddSendQueue(std::string(kMaxSendBody + 1, 'x')));

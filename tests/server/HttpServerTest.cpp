@@ -155,10 +155,17 @@ TEST(HttpServer, RequestLogHasOneJsonLinePerRequestWithSecretsMasked)
         std::vector<nlohmann::json> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
         ASSERT_EQ(lines.size(), 3u);
-        EXPECT_EQ(lines[1]["path"], "/main/sync");
-        EXPECT_EQ(lines[1]["body"], "ver=1.5.0&pfid=&token=***");
-        EXPECT_EQ(lines[2]["body"].get<std::string>().find(token), std::string::npos);
-        EXPECT_NE(lines[2]["body"].get<std::string>().find("sc=***"), std::string::npos);
+        // A line is written once its answer has gone out, so requests on different
+        // connections may be logged in either order: look them up by path.
+        auto lineFor = [&](const std::string& path) {
+            for (const auto& line : lines)
+                if (line["path"] == path) return line;
+            return nlohmann::json();
+        };
+        EXPECT_EQ(lineFor("/main/sync")["body"], "ver=1.5.0&pfid=&token=***");
+        const std::string init = lineFor("/init")["body"].get<std::string>();
+        EXPECT_EQ(init.find(token), std::string::npos);
+        EXPECT_NE(init.find("sc=***"), std::string::npos);
     }
     std::filesystem::remove(options.requestLogPath);
 }

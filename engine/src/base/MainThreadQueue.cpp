@@ -22,6 +22,15 @@ size_t MainThreadQueue::drain() {
     return batch.size();
 }
 
+size_t MainThreadQueue::discard() {
+    std::deque<Task> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(tasks_);
+    }
+    return dropped.size();  // what the tasks hold goes here, outside the lock
+}
+
 size_t MainThreadQueue::pending() const {
     std::lock_guard lock(mutex_);
     return tasks_.size();

@@ -199,6 +199,8 @@ void Director::reset() {
     endNow();
     scheduler_->unscheduleAll();
     actionManager_->removeAllActions();
+    // Work a worker handed over for the old frames would run against the next test's world.
+    MainThreadQueue::shared().discard();
     AutoreleasePool::framePool().drain();
     touchDispatcher_.reset();
     keypadDispatcher_.reset();

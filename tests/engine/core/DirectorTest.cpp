@@ -187,6 +187,15 @@ TEST_F(Scenes, EndTakesEverySceneOffTheStageAndStopsTheLoop) {
     EXPECT_EQ(takeJournal(), (Lines{"exit fight", "cleanup home", "cleanup fight"}));
 }
 
+TEST_F(Scenes, ResetDiscardsWorkQueuedForTheOldWorldUnrun) {
+    bool ran = false;
+    MainThreadQueue::shared().post([&ran] { ran = true; });
+    director->reset();
+    director->tick(0);
+    EXPECT_FALSE(ran) << "a task left by one test must not run in the next";
+    EXPECT_EQ(MainThreadQueue::shared().pending(), 0u);
+}
+
 TEST_F(Scenes, TheNullRendererCountsWhatAFrameDraws) {
     struct Box : Node {
         void draw(Renderer& renderer, const RenderState& self) override {

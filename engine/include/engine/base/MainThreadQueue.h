@@ -20,6 +20,8 @@ public:
     // Returns how many ran.
     size_t drain();
     size_t pending() const;
+    // Drops every pending task unrun (a reset between tests); returns how many.
+    size_t discard();
 
 private:
     mutable std::mutex mutex_;

@@ -113,9 +113,9 @@ public:
     }
 
     // Back to a fresh director (for tests): every scene leaves the stage and is cleaned up,
-    // every timer and action is dropped, the frame pool is drained, the input dispatchers are
-    // detached and the window, frame interval, loop state and counters are the defaults
-    // (640 × 1136, exact fit, 1/60 s).
+    // every timer and action is dropped, work queued for the main thread is discarded unrun,
+    // the frame pool is drained, the input dispatchers are detached and the window, frame
+    // interval, loop state and counters are the defaults (640 × 1136, exact fit, 1/60 s).
     void reset();
 
     Director(const Director&) = delete;
