@@ -6,7 +6,6 @@
 // skipped too, wins a card: the acquisition screen, then the area's closing dialogue over the
 // hub, and the hub goes back to the areas, where the next one is open.
 #include <string>
-#include <vector>
 
 #include "EndToEnd.h"
 
@@ -26,7 +25,7 @@ const std::string kTapMiddle = "tap 320 560";
 TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippedAndAWonCard) {
     e2e::ServerProcess server(dir_ / "world.sqlite");
     ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
-    const std::vector<std::string> script = {
+    const e2e::ClientRun run = play(server.httpPort(), "fight", e2e::script({
         "expect-text 一区 星辰 30",
         "tap-image welcome/buttonStar0.png",
         "expect-text 选择一个黄金辉铠使 15",
@@ -96,10 +95,7 @@ TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippe
         "expect-text 星域 2 10",
         "shot next-area",
         "quit",
-    };
-    std::string text;
-    for (const std::string& line : script) text += line + "\n";
-    const e2e::ClientRun run = play(server.httpPort(), "fight", text);
+    }));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* shot : {"stage-tab", "stage-list", "dialogue", "win", "back-at-the-hub", "skip-before", "skip-result",
                             "boss-result", "acquisition", "after-dialogue", "next-area"})
