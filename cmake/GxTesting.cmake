@@ -8,9 +8,14 @@ function(gx_add_test)
   gx_target_defaults(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(serial "")
+  if(T_LABEL STREQUAL "e2e")
+    # Real processes paced by the wall clock: they run alone, so a busy machine cannot slow them.
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "GX_RESOURCE_DIR=${GX_RESOURCE_DIR}"
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "GX_RESOURCE_DIR=${GX_RESOURCE_DIR}" ${serial}
     DISCOVERY_TIMEOUT 30)
   set_property(GLOBAL APPEND PROPERTY GX_TESTS_${T_LABEL} ${T_NAME})
 endfunction()
