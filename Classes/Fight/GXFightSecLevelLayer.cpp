@@ -34,8 +34,10 @@ GXFightSecLevelLayer* GXFightSecLevelLayer::createWithData(int passLevel, Part* 
     layer->setPart(part);
     layer->setPartType(partType);
     layer->setcurrentLevel(currentLevel);
-    layer->titleLabel->setString((partType == kEventType ? "活动-" : "闯关-") +
-                                 textOf(part ? part->getName() : nullptr));
+    // Story areas and events name their stage screen; other kinds keep the title as it is.
+    const std::string name = textOf(part ? part->getName() : nullptr);
+    if (partType == kStoryType) layer->titleLabel->setString("闯关-" + name);
+    if (partType == kEventType) layer->titleLabel->setString("活动-" + name);
     return layer;
 }
 

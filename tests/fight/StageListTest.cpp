@@ -233,6 +233,9 @@ TEST_F(SecondListTest, AFrontierAreaShowsItsStagesUpToTheFrontierStage) {
     openArea(0, 1, 1);
     EXPECT_EQ(list->getTitleLabel()->getString(), "闯关-双子宫");
     EXPECT_EQ(listRows(), 2u);
+    // Only story areas and events name the screen; any other kind keeps the title it has.
+    Part* area = list->getPart();
+    EXPECT_EQ(GXFightSecLevelLayer::createWithData(0, area, 1, 1)->getTitleLabel()->getString(), "");
     EXPECT_EQ(cell(list->getTableView(), 1)->getMarker()->imageName(), "fightImage/ico_xkq.png");
     EXPECT_EQ(cell(list->getTableView(), 0)->getCostLabel()->getString(), "体力:7");
     list->removeFromParent();
