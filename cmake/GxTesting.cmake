@@ -7,6 +7,8 @@ function(gx_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   gx_target_defaults(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Helpers shared by suites of several areas: "support/…".
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(serial "")
   if(T_LABEL STREQUAL "e2e")

@@ -9,15 +9,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/layers/Layer.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "support/ReferenceImage.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/support/FileUtils.h"
 #include "engine/textures/Image.h"
@@ -109,22 +108,7 @@ TEST_F(CardSheet, EveryKindSizeAndStarCount) {
     director->runWithScene(scene);
     director->runFor(0.35);  // the glows are on a frame past their first
 
-    const std::string shot = (std::filesystem::temp_directory_path() / "gx-card-sheet.png").string();
-    ASSERT_TRUE(frame->writePng(shot));
-    const std::string reference = std::string(GX_CARD_REFERENCE_DIR) + "/card-sheet.png";
-    if (std::getenv("GX_UPDATE_REFERENCE")) {
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-        GTEST_SKIP() << "wrote " << reference;
-    }
-    std::ifstream in(reference, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::optional<engine::Image> expected = engine::Image::decode(bytes.str(), reference);
-    ASSERT_TRUE(expected) << "no reference picture; run with GX_UPDATE_REFERENCE=1";
-    engine::Image actual = frame->frameImage();
-    ASSERT_EQ(expected->width(), actual.width());
-    ASSERT_EQ(expected->height(), actual.height());
-    EXPECT_TRUE(expected->pixels() == actual.pixels()) << "the frame differs from " << reference << "; see " << shot;
+    testsupport::expectFrameMatchesReference(*frame, GX_CARD_REFERENCE_DIR, "card-sheet.png");
 }
 
 // Greyed sprites ignore their colour and opacity: fading every part of a greyed card leaves

@@ -5,16 +5,13 @@
 // write the new pictures, look at them, and check them in.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Fight/GXFightLayer.h"
 #include "Fight/GXFightScene.h"
 #include "FightTestSupport.h"
 #include "Model/Equip.h"
 #include "engine/sdl/SdlRenderer.h"
-#include "engine/textures/Image.h"
+#include "support/ReferenceImage.h"
 
 using namespace fighttest;
 
@@ -38,22 +35,7 @@ protected:
 
     void expectLooksLike(const std::string& name) {
         director->tick(0);  // draws the frame as it stands
-        const std::string shot = (std::filesystem::temp_directory_path() / ("gx-" + name)).string();
-        ASSERT_TRUE(frame->writePng(shot));
-        const std::string reference = std::string(GX_FIGHT_REFERENCE_DIR) + "/" + name;
-        if (std::getenv("GX_UPDATE_REFERENCE")) {
-            std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-            return;
-        }
-        std::ifstream in(reference, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        std::optional<engine::Image> expected = engine::Image::decode(bytes.str(), reference);
-        ASSERT_TRUE(expected) << "no reference picture; run with GX_UPDATE_REFERENCE=1";
-        engine::Image actual = frame->frameImage();
-        ASSERT_EQ(expected->width(), actual.width());
-        EXPECT_TRUE(expected->pixels() == actual.pixels())
-            << "the frame differs from " << reference << "; see " << shot;
+        testsupport::expectFrameMatchesReference(*frame, GX_FIGHT_REFERENCE_DIR, name);
     }
 
     engine::SdlRenderer* frame = nullptr;
