@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "HttpAnswers.h"
 #include "engine/base/Log.h"
@@ -40,6 +41,10 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
     const auto body = nlohmann::json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
     auto fail = [&](const std::string& message) { answerJson(response, 400, dumpAnswer({{"ok", 0}, {"msg", message}})); };
     if (body.is_discarded() || !body.is_object()) return fail("the body must be a JSON object");
+    // The player a control names by "uid" or "nickname"; null when there is none.
+    auto playerNamed = [&]() -> Player* {
+        return body.contains("uid") ? world_->find(body["uid"].get<int>()) : world_->findByNickname(body.value("nickname", ""));
+    };
     try {
         if (verb == "fault") {
             const auto kind = TestControl::kindNamed(body.value("kind", ""));
@@ -62,14 +67,22 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
         } else if (verb == "action_points") {
             if (!body.contains("value")) return fail("action_points needs \"value\" and \"uid\" or \"nickname\"");
             auto lock = world_->lock();
-            Player* player = body.contains("uid") ? world_->find(body["uid"].get<int>())
-                                                  : world_->findByNickname(body.value("nickname", ""));
+            Player* player = playerNamed();
             if (!player) return fail("no such player");
             // The regeneration starts over from now: the next point is a whole period away.
             player->ap.value = std::clamp(body["value"].get<int>(), 0, ActionPoints::kCeiling);
             player->ap.since = world_->now();
             if (!world_->save(*player)) return fail("the state file refused the change");
             engine::log("test control: player %d has %d action points", player->uid, player->ap.value);
+        } else if (verb == "vip") {
+            if (!body.contains("value")) return fail("vip needs \"value\" and \"uid\" or \"nickname\"");
+            auto lock = world_->lock();
+            Player* player = playerNamed();
+            if (!player) return fail("no such player");
+            // Up to the top level the payments could reach; a later payment counts it anew.
+            player->vip = std::clamp(body["value"].get<int>(), 0, world_->vipFor(std::numeric_limits<int>::max()));
+            if (!world_->save(*player)) return fail("the state file refused the change");
+            engine::log("test control: player %d is VIP %d", player->uid, player->vip);
         } else if (verb == "broadcast") {
             auto lock = world_->lock();
             world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});

@@ -4,8 +4,12 @@
 // the hub's stage list, where the top bar shows the action points the fight cost. The next
 // stage's fight is skipped to its result and leads back the same way. The area's last stage,
 // skipped too, wins a card: the acquisition screen, then the area's closing dialogue over the
-// hub, and the hub goes back to the areas, where the next one is open.
+// hub, and the hub goes back to the areas, where the next one is open. The first fight once more,
+// by a player who may go faster, switched to speed 2 and watched to its win.
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "EndToEnd.h"
 
@@ -18,6 +22,19 @@ const std::string kArea = "初入圣域";
 const std::string kStage = "出发吧，少年！";  // two lines of dialogue before its fight, 2 points
 const std::string kSecondStage = "辉铠使，继续向前！";  // no dialogue, 2 points
 const std::string kBossStage = "小boss！对战大熊座！";  // the area's last: a card, then a dialogue
+// From the welcome screen to the hub of a new player.
+const std::string kSignUp = e2e::script({
+    "expect-text 一区 星辰 30",
+    "tap-image welcome/buttonStar0.png",
+    "expect-text 选择一个黄金辉铠使 15",
+    "tap-image cardsy/card_equip1_9_face.png",
+    "wait 0.5",
+    "tap-image cardImage/button_big_sure.png",
+    "expect-text 填写昵称 5",
+    "type " + kNickname,
+    "tap-image cardImage/button_big_sure.png",
+    "expect-text 120/120 15",
+});
 // A tap in the middle of the window: on the dialogue it goes on, on the playback it does nothing
 // until the end screen, where it leaves.
 const std::string kTapMiddle = "tap 320 560";
@@ -25,17 +42,7 @@ const std::string kTapMiddle = "tap 320 560";
 TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippedAndAWonCard) {
     e2e::ServerProcess server(dir_ / "world.sqlite");
     ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
-    const e2e::ClientRun run = play(server.httpPort(), "fight", e2e::script({
-        "expect-text 一区 星辰 30",
-        "tap-image welcome/buttonStar0.png",
-        "expect-text 选择一个黄金辉铠使 15",
-        "tap-image cardsy/card_equip1_9_face.png",
-        "wait 0.5",
-        "tap-image cardImage/button_big_sure.png",
-        "expect-text 填写昵称 5",
-        "type " + kNickname,
-        "tap-image cardImage/button_big_sure.png",
-        "expect-text 120/120 15",
+    const e2e::ClientRun run = play(server.httpPort(), "fight", kSignUp + e2e::script({
         "tap-image homeImage/nav_button_3_0.png",
         "expect-text " + kArea + " 10",
         "wait 0.3",
@@ -100,6 +107,54 @@ TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippe
     for (const char* shot : {"stage-tab", "stage-list", "dialogue", "win", "back-at-the-hub", "skip-before", "skip-result",
                             "boss-result", "acquisition", "after-dialogue", "next-area"})
         EXPECT_TRUE(shotExists(shot)) << shot;
+}
+
+// The first story fight again, by a VIP 1 player (who may watch at speed 2): the speed button
+// switches it to speed 2 and the rest of the fight is over well before it would be at speed 1
+// (about 26 s there, about 15 s at speed 2 on a quiet machine).
+TEST_F(FightEndToEnd, AFightSwitchedToSpeedTwoEndsInAboutHalfTheTime) {
+    e2e::ServerProcess server(dir_ / "world.sqlite");
+    ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
+    // The player exists once the sign-up has gone through; every answer after that carries the
+    // userdata that allows the faster speeds.
+    std::atomic<bool> stop = false;
+    std::thread makeVip([&] {
+        const std::string vipOne = R"({"nickname":")" + kNickname + R"(","value":1})";
+        while (!stop && !e2e::postTestControl(server.httpPort(), "vip", vipOne))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    const e2e::ClientRun run = play(server.httpPort(), "speed", kSignUp + e2e::script({
+        "tap-image homeImage/nav_button_3_0.png",
+        "expect-text " + kArea + " 10",
+        "wait 0.3",
+        "tap-text " + kArea,
+        "expect-text " + kStage + " 10",
+        "wait 0.4",
+        "tap-text " + kStage,
+        "expect-image homeImage/talk_line.png 10",
+        "wait 0.3",
+        kTapMiddle, "wait 0.3", kTapMiddle, "wait 0.3", kTapMiddle, "wait 0.3", kTapMiddle,
+        // The speed button shows once the line-ups have gone.
+        "expect-image fightImage/fight_speed_x1.png 15",
+        "tap-image fightImage/fight_speed_x1.png",
+        "expect-image fightImage/fight_speed_x2.png 2",
+        "dump speed-2",
+        "expect-image fightImage/fight_all_success.png 20",
+        "wait 1.5",
+        "shot speed-2-win",
+        "quit",
+    }));
+    stop = true;
+    makeVip.join();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shotExists("speed-2-win"));
+    const nlohmann::json scene = dump("speed-2");
+    const auto* shown = e2e::findNode(scene, [](const nlohmann::json& node) {
+        return node.value("kind", "") == "MenuItemImage" && node.value("visible", false) &&
+               node.value("image", "").rfind("fightImage/fight_speed_x", 0) == 0;
+    });
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ((*shown)["image"], "fightImage/fight_speed_x2.png");
 }
 
 }  // namespace

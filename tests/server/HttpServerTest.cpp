@@ -103,6 +103,28 @@ TEST(HttpServer, ActionPointsControlSetsAPlayersPointsAndRestartsTheirRegenerati
     }
 }
 
+TEST(HttpServer, VipControlSetsAPlayersLevelAndWithItTheFasterFights)
+{
+    test::RunningServer running;
+    const nlohmann::json created = running.signUp("小明", "p1");
+    const std::string sync = "ver=1.5.0&pfid=&token=" + created["token"].get<std::string>();
+    EXPECT_EQ(running.post("main/sync", sync)["userdata"]["speed_fight"], 0);
+
+    running.control("vip", {{"nickname", "小明"}, {"value", 1}});
+    nlohmann::json user = running.post("main/sync", sync)["userdata"];
+    EXPECT_EQ(user["vip"], 1);
+    EXPECT_EQ(user["speed_fight"], 1);
+
+    running.control("vip", {{"uid", user["uid"]}, {"value", -3}});
+    EXPECT_EQ(running.post("main/sync", sync)["userdata"]["speed_fight"], 0);
+
+    for (const char* refused : {R"({"nickname":"无人","value":1})", R"({"uid":1})", R"({"nickname":"小明","value":"x"})"}) {
+        auto answer = running.http->Post("/_test/vip", refused, "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << refused;
+    }
+}
+
 TEST(HttpServer, ServesThePatchPackageAndTheBrokenOnesForTests)
 {
     test::RunningServer running;
