@@ -152,10 +152,10 @@ TEST_F(ArenaFloatTest, PartsSitWhereTheScreenAndThePlatePutThem) {
 }
 
 TEST_F(ArenaFloatTest, BlocksTheScreenBeneathWhileItsRowsAndCloseButtonWork) {
-    TenCardFloat* layer = TenCardFloat::create();
+    engine::RefPtr<TenCardFloat> layer = TenCardFloat::create();  // held past its close
     RecordingChoice choice;
     layer->delegate = &choice;
-    showOver(layer);
+    showOver(layer.get());
 
     frameworktest::tapNode(beneath);
     EXPECT_EQ(tapsBeneath, 0);

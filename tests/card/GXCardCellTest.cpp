@@ -60,6 +60,7 @@ struct Mode {
     bool highPriority;
     std::function<void(GXCardCell*)> fill;
 };
+void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 
 const Mode kModes[] = {
     {"bag-hero", kBagRow, false,
