@@ -14,7 +14,7 @@ namespace {
 constexpr float kTextX = 160;
 constexpr float kFaceX = 40;
 constexpr float kFaceRaise = 4;          // the face sits a little above the row's middle
-constexpr float kTwoButtonsMargin = 24;  // from the right edge to the pair's centre, less one button
+constexpr float kTwoButtonsMargin = 24;  // the pair ends this far in from the right edge (buttons of one width)
 constexpr float kOneButtonMargin = 40;   // from the right edge to the single button's right edge
 constexpr float kMarkerFromRight = 220;
 constexpr float kMarkerFromTop = 35;
