@@ -116,6 +116,29 @@ TEST_F(Generator, StampsOnlyOnRequestAndOnlyAlongTheBottomEdge) {
   EXPECT_NE(readBytes(scratch_ / "plain/a/panel_1.png"), readBytes(scratch_ / "stamped/a/panel_1.png"));
 }
 
+// A caption box puts the caption where the game leaves room for it; a clear top leaves a band
+// through which the game shows what lies behind.
+TEST_F(Generator, CaptionBoxAndClearTopKeepTheRestOfThePictureFree) {
+  TextRenderer text(locateFont(manifest_.fontFamily));
+  Painter painter(text);
+  Picture button{{200, 90}, Style::Button, Shape::Dot, {80, 120, 160, 255}, std::nullopt, std::nullopt};
+  const Canvas bare = painter.picture(button, "");
+  button.captionBox = Rect{10, 4, 180, 30};
+  const Canvas boxed = painter.picture(button, "世界BOSS");
+  const std::size_t row = 200 * 4;
+  EXPECT_TRUE(std::equal(bare.pixels().begin() + static_cast<long>(row * 40), bare.pixels().end(),
+                         boxed.pixels().begin() + static_cast<long>(row * 40)))
+      << "the caption left its box";
+  EXPECT_NE(bare.pixels(), boxed.pixels());
+
+  Picture bar{{64, 40}, Style::Panel, Shape::Dot, {80, 120, 160, 255}, std::nullopt, std::nullopt};
+  bar.clearTop = 10;
+  const Canvas cleared = painter.picture(bar, "");
+  const std::size_t band = 64 * 4 * 10;  // the bytes of the top ten rows
+  for (std::size_t alpha = 3; alpha < band; alpha += 4) ASSERT_EQ(cleared.pixels()[alpha], 0) << "pixel " << alpha / 4;
+  EXPECT_EQ(cleared.pixels()[band + 3], 255) << "the panel starts below the band";
+}
+
 TEST_F(Generator, FailureNamesTheEntry) {
   const Manifest bad = parseManifest(R"({"families": {"a": "#6080a0"}, "entries": [
       {"path": "a/x.gif", "kind": "picture", "size": [8, 8]}]})", "{}");

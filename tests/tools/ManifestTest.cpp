@@ -90,6 +90,8 @@ TEST(Manifest, RejectsFaultyEntriesNamingThem) {
       {R"({"path": "a/x_{n}.png", "kind": "picture", "range": [1, 2], "size": [1, 1], "labels": {"1": "一"}})",
        "no caption for 2"},
       {R"({"path": "a/x.png", "kind": "picture", "size": [1, 1], "labels": {"1": "一"}})", "needs values"},
+      {R"({"path": "a/x.png", "kind": "picture", "size": [40, 20], "caption_box": [30, 0, 20, 10]})", "inside the picture"},
+      {R"({"path": "a/x.png", "kind": "picture", "size": [40, 20], "clear_top": 20})", "leave part of the picture"},
   };
   for (const Case& c : cases) {
     try {
