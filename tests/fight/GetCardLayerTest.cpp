@@ -222,20 +222,25 @@ TEST_F(AwardCardHandOver, CardsArePresentedOnceWhenTwoAnswersBringThemDuringTheP
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(waiting().empty()) << "the presenter took them";
 
-    // While the first presentation is on screen: an answer with new cards, then one without.
+    // While the first presentation is on screen: two answers with new cards, then one without.
     answer(presenter, "shop/luck", "[" + card("乙") + "," + card("丙") + "]");
-    answer(presenter, "shop/buy", "");
-    EXPECT_EQ(presenter->presented, (Names{{"甲"}, {"乙", "丙"}}));
     GXGetCardLayer* second = onScreen();
-    ASSERT_NE(second, first);
-    EXPECT_EQ(director->getSceneCount(), 3u);
+    answer(presenter, "shop/luck", "[" + card("丁") + "]");
+    GXGetCardLayer* third = onScreen();
+    answer(presenter, "shop/buy", "");
+    EXPECT_EQ(presenter->presented, (Names{{"甲"}, {"乙", "丙"}, {"丁"}}));
+    EXPECT_NE(second, first);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(director->getSceneCount(), 4u);
 
-    leave(second);
-    leave(first);
+    for (GXGetCardLayer* shown : {third, second, first}) {
+        ASSERT_EQ(onScreen(), shown);
+        leave(shown);
+    }
     EXPECT_EQ(director->getSceneCount(), 1u);
     EXPECT_TRUE(waiting().empty());
     answer(presenter, "shop/buy", "");
-    EXPECT_EQ(presenter->presented.size(), 2u) << "nothing is presented twice";
+    EXPECT_EQ(presenter->presented.size(), 3u) << "nothing is presented twice";
 }
 
 TEST_F(AwardCardHandOver, CardsDeliveredToAScreenThatShowsNoneReachTheNextPresenter) {
