@@ -138,7 +138,7 @@ engine::HttpRequest* GXBaseLayer::postURLForTarget(const std::string& path, cons
                                                     int targetId, const std::string& tag) {
     const std::string url = requestUrlFor(path);
     // A retry is out without being registered; its target must stay its own.
-    if (requestTargets_.holds(url)) return nullptr;
+    if (requestTargets_.isResending(url)) return nullptr;
     engine::HttpRequest* request = postURLWithTag(path, params, tag);
     if (request) requestTargets_.remember(url, targetId);
     return request;
@@ -173,6 +173,7 @@ void GXBaseLayer::requestFinish(engine::HttpClient*, engine::HttpResponse* respo
 
     if (!response->isSucceeded()) {
         if (closed_) return;  // nobody is left to retry for
+        requestTargets_.setResending(request->getUrl(), false);  // until the retry button
         setFailedRequest(request);
         GXAlertLayer* alert =
             GXAlertLayer::showInLayer(alertHost(), "网络不给力!", nullptr, "重新连接", this, kNetworkFailureAlertTag);
@@ -278,6 +279,7 @@ void GXBaseLayer::alertLayerClickedButtonAtIndex(engine::Node* alert, int index)
             engine::HttpRequest* retry = alert->getUserObjectAs<engine::HttpRequest>();
             if (!retry) retry = FailedRequest_.get();
             if (retry) {
+                requestTargets_.setResending(retry->getUrl(), true);
                 engine::HttpClient::shared().send(retry);
                 requestPending = true;
                 startIndicator();

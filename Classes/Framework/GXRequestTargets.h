@@ -23,8 +23,9 @@
 //   }
 //
 // A target lives from the send until its answer has been handled (netJsonDataProcess or
-// processNetStateWith); a failed transfer keeps it for the "重新连接" retry, which resends the
-// same request for the same target.
+// processNetStateWith). A failed transfer keeps it for the "重新连接" retry, which resends the
+// same request for the same target; while that retry is out (the registry does not know it)
+// no other request to the URL goes out, and a later send without a retry replaces it.
 
 #include <cstddef>
 #include <map>
@@ -35,8 +36,11 @@
 
 class GXRequestTargets {
 public:
-    void remember(const std::string& url, int targetId) { byUrl_[url] = targetId; }
-    bool holds(const std::string& url) const { return byUrl_.count(url) > 0; }
+    void remember(const std::string& url, int targetId) { byUrl_[url] = {targetId, false}; }
+    // The retry of a failed transfer to the URL went out, or its transfer failed again.
+    void setResending(const std::string& url, bool resending);
+    // A retry for a remembered target is out.
+    bool isResending(const std::string& url) const;
     // The target of the request to the URL, forgotten; none for a request sent without one.
     std::optional<int> take(const std::string& url);
 
@@ -52,5 +56,9 @@ public:
     }
 
 private:
-    std::map<std::string, int> byUrl_;
+    struct Target {
+        int id;
+        bool resending;
+    };
+    std::map<std::string, Target> byUrl_;
 };

@@ -133,3 +133,16 @@ TEST_F(RequestTargets, ARetryKeepsItsTargetAndARefusalForgetsIt) {
     run(0.1);
     EXPECT_EQ(screen->collected, (std::vector<int>{33, 0}));
 }
+
+TEST_F(RequestTargets, AFailureWhoseRetryNeverWentOutDoesNotBlockTheNextTap) {
+    server->answerOnce(url(kCollect), HttpReply::transferFailure());
+    screen->tapRow(0);
+    run(0.1);
+    for (auto* alert : alertsOnScreen()) alert->removeFromParent();  // its scene went away
+
+    server->answerOnce(url(kCollect), HttpReply::ok(R"({"ok":1})"));
+    screen->tapRow(1);
+    run(0.1);
+    EXPECT_EQ(collectsSent(), 2u);
+    EXPECT_EQ(screen->collected, std::vector<int>{22});
+}
