@@ -119,6 +119,7 @@ engine::HttpRequest* GXBaseLayer::postURLWithTag(const std::string& path, const 
                                                  const std::string& tag) {
     const std::string url = requestUrlFor(path);
     if (!canRequestUrl(url)) return nullptr;  // the same URL is outstanding from this layer
+    requestTargets_.take(url);  // a target left by a failure nobody retried is not this request's
     stopIndicator();
 
     auto* request = engine::HttpRequest::create();

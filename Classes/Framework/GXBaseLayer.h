@@ -10,12 +10,13 @@
 // the indicator stops, "unlockNotificationIdentifier" is posted; a failed transfer keeps the
 // request and offers "重新连接" (which resends the identical bytes, old token included); then
 // the common envelope is applied to the user state ("userdata", "team", "award_card" (added
-// to the cards not yet presented), "arena_data", "levelup"), the server's data version is checked against the stored one
-// (a change empties the response cache), "dialog_award" is kept; an answer whose "ok" is the
-// integer 1 shows its "msg" if any and goes to the screen's `netJsonDataProcess` (and to the
-// cache when `cacheResponse` is set); any other "ok" goes to `processNetStateWith`: -1000
-// starts the sign-in again, 100 and 101 offer recharge or buying action points, 2, 3, 102 and
-// 103 are silent, the rest show "msg". A body that is not JSON only stops the indicator.
+// to the cards not yet presented), "arena_data", "levelup"), the server's data version is
+// checked against the stored one (a change empties the response cache), "dialog_award" is
+// kept; an answer whose "ok" is the integer 1 shows its "msg" if any and goes to the screen's
+// `netJsonDataProcess` (and to the cache when `cacheResponse` is set); any other "ok" goes to
+// `processNetStateWith`: -1000 starts the sign-in again, 100 and 101 offer recharge or buying
+// action points, 2, 3, 102 and 103 are silent, the rest show "msg". A body that is not JSON
+// only stops the indicator.
 //
 // A request about one row or card goes through `postURLForTarget`, and its answer's handlers
 // read the row's id back with `answerTarget` (GXRequestTargets.h says why and how).

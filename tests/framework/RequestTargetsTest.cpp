@@ -145,4 +145,14 @@ TEST_F(RequestTargets, AFailureWhoseRetryNeverWentOutDoesNotBlockTheNextTap) {
     run(0.1);
     EXPECT_EQ(collectsSent(), 2u);
     EXPECT_EQ(screen->collected, std::vector<int>{22});
+
+    // Nor does it lend its target to a later request sent without one.
+    server->answerOnce(url(kCollect), HttpReply::transferFailure());
+    screen->tapRow(0);
+    run(0.1);
+    for (auto* alert : alertsOnScreen()) alert->removeFromParent();
+    server->answerOnce(url(kCollect), HttpReply::ok(R"({"ok":1})"));
+    screen->postURL(kCollect, "");
+    run(0.1);
+    EXPECT_EQ(screen->collected, (std::vector<int>{22, 0}));
 }
