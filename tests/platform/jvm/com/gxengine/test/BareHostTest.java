@@ -2,9 +2,14 @@ package com.gxengine.test;
 
 import com.gxengine.lib.EngineRenderer;
 
-/** The game over an activity that offers none of the optional services (bare/ORV.java). */
+/**
+ * The game over an activity that offers none of the optional services (bare/ORV.java). The real
+ * game starts over it from the default directories (the content beside the library, the data
+ * in the working directory); the services it would reach only from a signed-in hub (purchases,
+ * analytics, the web view) are asked through the probe, since this activity cannot sign in.
+ */
 public final class BareHostTest {
-    public static void main(String[] args) {
+    public static void main(String[] args) throws InterruptedException {
         Checks checks = new Checks();
         EngineRenderer.nativeInit(720, 1280);
         GameProbe.captureLog();
@@ -30,6 +35,11 @@ public final class BareHostTest {
         }
         EngineRenderer.nativeRender();
         checks.isTrue("the game runs on after every missing method", GameProbe.director().startsWith("frames=2 "));
+        Frames.play(1);
+        checks.isTrue("the welcome screen is drawn from the content beside the library",
+                Frames.coloursOfLastFrame(720, 1280) >= 64);
+        checks.isTrue("the back key on the welcome screen is the game's", EngineRenderer.nativeKeyDown(4));
+        checks.isTrue("the data stay in the working directory", new java.io.File("gxdata/UserDefault.sqlite").isFile());
         checks.finish();
     }
 }
