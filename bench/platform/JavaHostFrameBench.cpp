@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "FrameLoop.h"
@@ -22,6 +23,7 @@
 #include "engine/base/Values.h"
 #include "engine/core/Director.h"
 #include "engine/network/InProcessHttpTransport.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "engine/support/FileUtils.h"
 #include "engine/support/UserDefault.h"
 
@@ -86,11 +88,18 @@ void showHub() {
     director->tick(0);
     main->switchLayerWithIndex(GXMainScene::kHomeTab);
     for (int frame = 0; frame < 120; ++frame) Java_com_gxengine_lib_EngineRenderer_nativeRender(nullptr, nullptr);
+    // What is measured, to look at: the hub as the library drew it.
+    const std::string shot = (std::filesystem::temp_directory_path() / "gx-java-host-hub.png").string();
+    if (auto* renderer = dynamic_cast<engine::SdlRenderer*>(&director->getRenderer())) renderer->writePng(shot);
+}
+
+void showHubOnce() {
+    static const bool shown = (showHub(), true);
+    (void)shown;
 }
 
 void BM_JavaHostHubFrame(benchmark::State& state) {
-    static const bool ready = (showHub(), true);
-    (void)ready;
+    showHubOnce();
     std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
     double measured = 0;
     size_t copied = 0;
@@ -107,5 +116,16 @@ void BM_JavaHostHubFrame(benchmark::State& state) {
     state.counters["budget_ratio"] = perFrame / kBudgetSeconds;
 }
 BENCHMARK(BM_JavaHostHubFrame)->Unit(benchmark::kMillisecond);
+
+// nativeReadFrame's share: the frame converted into the host's array.
+void BM_JavaHostFrameCopy(benchmark::State& state) {
+    showHubOnce();
+    std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gxlibrary::FrameLoop::shared().copyFrame(argb.data(), argb.size()));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_JavaHostFrameCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,6 +44,7 @@ public final class SignInTest {
     private static final int[] FIRST_HERO_FACE = {222, 283};
     private static final int[] HERO_CONFIRM = {320, 1056};
     private static final int[] NICKNAME_CONFIRM = {320, 518};
+    private static final int[] FIRST_TAB = {65, 1081};
 
     private static final Checks checks = new Checks();
     private static final int[] frame = new int[WIDTH * HEIGHT];
@@ -114,6 +115,17 @@ public final class SignInTest {
         checkPicture("the hub", hub, work.resolve("hub.png"));
         checks.isTrue("the hub is not the welcome screen", welcome == null || differingPixels(hub, welcome) > hub.length / 10);
         checks.isTrue("the keyboard went away", !EngineRenderer.isKeyboardShown());
+
+        // A touch the system takes back does nothing; a tap on the first tab opens the home screen.
+        EngineRenderer.nativeTouchesBegin(1, FIRST_TAB[0], FIRST_TAB[1]);
+        render();
+        EngineRenderer.nativeTouchesCancel(new int[] {1}, new float[] {FIRST_TAB[0]}, new float[] {FIRST_TAB[1]});
+        pumpFor(0.3);
+        checks.equal("a cancelled touch on the first tab leaves it as it was", 0,
+                differingPixels(box(readFrame(), FIRST_TAB), box(hub, FIRST_TAB)));
+        tap(FIRST_TAB);
+        checks.isTrue("a tap on the first tab opens the home screen", pumpUntilSettled(FIRST_TAB, hub, 5));
+        checkPicture("the home screen", readFrame(), work.resolve("home.png"));
 
         checkRequests(server);
     }
