@@ -1,6 +1,13 @@
 package com.gxengine.test;
 
 import com.gxengine.lib.EngineRenderer;
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.Comparator;
+import java.util.stream.Stream;
 
 /**
  * The game over an activity that offers none of the optional services (bare/ORV.java). The real
@@ -9,8 +16,14 @@ import com.gxengine.lib.EngineRenderer;
  * analytics, the web view) are asked through the probe, since this activity cannot sign in.
  */
 public final class BareHostTest {
-    public static void main(String[] args) throws InterruptedException {
+    public static void main(String[] args) throws InterruptedException, IOException {
         Checks checks = new Checks();
+        Path data = Paths.get("gxdata");
+        if (Files.exists(data)) {  // left by an earlier run
+            try (Stream<Path> paths = Files.walk(data)) {
+                paths.sorted(Comparator.reverseOrder()).map(Path::toFile).forEach(File::delete);
+            }
+        }
         EngineRenderer.nativeInit(720, 1280);
         GameProbe.captureLog();
         EngineRenderer.nativeRender();
@@ -39,7 +52,7 @@ public final class BareHostTest {
         checks.isTrue("the welcome screen is drawn from the content beside the library",
                 Frames.coloursOfLastFrame(720, 1280) >= 64);
         checks.isTrue("the back key on the welcome screen is the game's", EngineRenderer.nativeKeyDown(4));
-        checks.isTrue("the data stay in the working directory", new java.io.File("gxdata/UserDefault.sqlite").isFile());
+        checks.isTrue("the data stay in the working directory", Files.isRegularFile(data.resolve("UserDefault.sqlite")));
         checks.finish();
     }
 }
