@@ -280,7 +280,11 @@ void BossEvent::npcStrike(std::int64_t atMs)
     const std::uint64_t draw = context_.random(stream, npcDraws_++);
     const std::size_t who = draw % kNpcNames.size();
     const bool heavy = (draw >> 24) % 4 == 0;
-    const int damage = static_cast<int>(2000 + (draw >> 8) % 10001) * (heavy ? 3 : 1);
+    // Between a 2000th and a 500th of the blood (three times that for a strong attack): the
+    // simulated attackers alone leave the boss alive over a whole run, for the player to kill.
+    const std::uint64_t low = std::max(1, bloodMax_ / 2000);
+    const std::uint64_t high = std::max<std::uint64_t>(low, static_cast<std::uint64_t>(bloodMax_ / 500));
+    const int damage = static_cast<int>(low + (draw >> 8) % (high - low + 1)) * (heavy ? 3 : 1);
     strike(-static_cast<int>(who + 1), kNpcNames[who], damage, heavy, nullptr);
     const std::int64_t span = settings_.npcMaxGapMs - settings_.npcMinGapMs + 1;
     nextNpcAt_ = atMs + settings_.npcMinGapMs + static_cast<std::int64_t>(context_.random(stream, npcDraws_++) % span);

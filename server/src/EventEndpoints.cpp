@@ -6,7 +6,8 @@
 namespace {
 
 // "wbb/index": the boss lobby's state. The player watches the boss from now on, so its socket
-// gets the boss's pushes. The attack and the purchase of action points come with the world boss's own paths.
+// gets the boss's pushes. The attack and the purchase of action points come with the world
+// boss's own paths.
 GameAnswer bossIndex(EventEngine& events, GameRequest& request)
 {
     events.watch(request.player->uid, BossEvent::kTopic);

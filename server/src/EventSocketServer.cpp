@@ -202,6 +202,7 @@ int EventSocketServer::pollTimeout(SteadyClock::time_point now) const
 {
     auto next = now + std::chrono::milliseconds(1000);
     for (const auto& connection : connections_) {
+        if (connection.broken || connection.closeWhenWritten) continue;  // nothing more goes out
         next = std::min(next, connection.lastFrame + settings_.idleTimeout);
         if (auto due = connection.pacer.nextDue()) next = std::min(next, std::max(now, *due));
     }

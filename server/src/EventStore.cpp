@@ -2,19 +2,12 @@
 
 #include <sqlite3.h>
 
+#include "SqliteStatement.h"
 #include "engine/base/Log.h"
 
 namespace {
 
 constexpr int kBusyWaitMs = 2000;
-
-struct Statement {
-    sqlite3_stmt* handle = nullptr;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
-    ~Statement() { sqlite3_finalize(handle); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-};
 
 }  // namespace
 
@@ -42,7 +35,8 @@ EventStore::~EventStore() { sqlite3_close(db_); }
 
 EventStore::Loaded EventStore::load(const std::string& name)
 {
-    Statement row(db_, "SELECT state FROM event_state WHERE name = ?");
+    std::lock_guard lock(mutex_);
+    SqliteStatement row(db_, "SELECT state FROM event_state WHERE name = ?");
     sqlite3_bind_text(row.handle, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(row.handle) != SQLITE_ROW) return {};
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row.handle, 0));
@@ -53,7 +47,8 @@ EventStore::Loaded EventStore::load(const std::string& name)
 
 bool EventStore::save(const std::string& name, const nlohmann::json& state)
 {
-    Statement row(db_, "INSERT OR REPLACE INTO event_state (name, state) VALUES (?, ?)");
+    std::lock_guard lock(mutex_);
+    SqliteStatement row(db_, "INSERT OR REPLACE INTO event_state (name, state) VALUES (?, ?)");
     const std::string text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     sqlite3_bind_text(row.handle, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(row.handle, 2, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

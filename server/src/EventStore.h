@@ -5,6 +5,7 @@
 // connection, which waits a while for the other one's writes.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -30,5 +31,6 @@ public:
 
 private:
     explicit EventStore(sqlite3* db) : db_(db) {}
+    std::mutex mutex_;  // events save from the ticker and from requests, each under its own lock
     sqlite3* db_;
 };
