@@ -297,11 +297,8 @@ void EventSocketServer::deliverPending()
                     engine::log("socket: connection %d dropped: its client does not take its pushes", connection.id);
                     connection.broken = true;
                 }
-            } else if (cutNext_.exchange(false)) {
-                queue(connection, message.frame.substr(0, 2 + (message.frame.size() - 2) / 2));
-                connection.closeWhenWritten = true;
             } else {
-                queue(connection, message.frame);
+                queuePush(connection, message.frame);  // the same frame for every connection
             }
         }
     }
@@ -314,7 +311,7 @@ void EventSocketServer::sendDueEvents(SteadyClock::time_point now)
         if (auto message = connection.pacer.take(now)) {
             auto frame = frames::encode(message->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             if (frame)
-                queue(connection, std::move(*frame));
+                queuePush(connection, std::move(*frame));
             else
                 engine::logAt(engine::LogLevel::Warning, "socket: a \"%s\" push too long for a frame was left out",
                               message->value("cmd", "").c_str());
@@ -349,6 +346,13 @@ void EventSocketServer::countConnections()
                                                [](const Connection& c) { return c.uid != 0 && !c.broken; }));
     open_ = static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
                                            [](const Connection& c) { return !c.broken; }));
+}
+
+void EventSocketServer::queuePush(Connection& connection, std::string frame)
+{
+    if (!cutNext_.exchange(false)) return queue(connection, std::move(frame));
+    queue(connection, frame.substr(0, 2 + (frame.size() - 2) / 2));
+    connection.closeWhenWritten = true;
 }
 
 void EventSocketServer::queue(Connection& connection, std::string frame)

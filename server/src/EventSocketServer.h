@@ -55,7 +55,7 @@ public:
     bool push(int uid, const std::string& body);
     // An event push for one player's connections, paced and folded (see PushPacer).
     void pushEvent(int uid, nlohmann::json message);
-    // Closes every connection of the player.
+    // Closes every connection of the player (uid 0: every logged-in connection).
     void drop(int uid);
     // Fault injection: the next pushed frame stops in the middle and its connection closes.
     void cutNextFrame() { cutNext_ = true; }
@@ -88,6 +88,7 @@ private:
     void dropClosed();
     void countConnections();
     void queue(Connection& connection, std::string frame);
+    void queuePush(Connection& connection, std::string frame);  // a push, cut when the fault is armed
     bool writeTo(Connection& connection);  // false: the connection failed
     void wake();
 

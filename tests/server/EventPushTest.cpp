@@ -117,7 +117,7 @@ TEST(EventPushes, ACompressedBossRunsItsCourseAndEachWatcherGetsEveryLineOnceInO
     EXPECT_FALSE(bystanderSocket->closed());
 }
 
-TEST(EventPushes, AWatcherThatLogsInAgainGetsTheStateAndADroppedSocketGetsNothingMore)
+TEST(EventPushes, AWatcherThatLogsInGetsTheStateAndCutOrDroppedSocketsGetNothingMore)
 {
     test::RunningServer running;
     const Player player = signUp(running, "p1");
@@ -130,6 +130,16 @@ TEST(EventPushes, AWatcherThatLogsInAgainGetsTheStateAndADroppedSocketGetsNothin
         EXPECT_EQ(snapshot["data"], (nlohmann::json{{"boss_blood", 3800}, {"boss_state", 1},
                                                     {"top_record", snapshot["data"]["top_record"]}, {"my_atk_total", 1200}}));
         EXPECT_FALSE(snapshot["data"].contains("fight_record"));
+        // The cut fault stops an event push half-way too.
+        running.control("socket_cut");
+        running.control("boss_npc_attack", {{"times", 1}});
+        EXPECT_FALSE(socket->receive());
+        EXPECT_TRUE(socket->closed());
+        EXPECT_GT(socket->pendingBytes(), 2u);
+    }
+    {
+        auto socket = loggedIn(running, player);
+        EXPECT_EQ(parsed(socket->receive())["cmd"], "wbb");  // the snapshot again
         running.control("socket_drop", {{"uid", player.uid}});
         EXPECT_FALSE(socket->receive());
         EXPECT_TRUE(socket->closed());
