@@ -59,6 +59,7 @@ std::string reply(const nlohmann::json& message) { return *frames::encode(messag
 constexpr std::size_t kMaxFromClient = 32766;
 // Reads per round and connection, so one fast sender cannot hold the thread.
 constexpr int kMaxReadsPerRound = 16;
+constexpr int kSendBufferBytes = 64 * 1024;
 
 }  // namespace
 
@@ -217,6 +218,9 @@ void EventSocketServer::acceptAll()
         if (fd < 0) return;
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        // Pushes are paced and small, so a small kernel buffer holds plenty; it also keeps the
+        // system from growing it by megabytes for a client that does not read.
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
         Connection connection;
         connection.id = nextConnectionId_++;
         connection.fd = fd;

@@ -191,14 +191,12 @@ TEST_F(BossFixture, TheSameSeedGivesTheSameEventAndAnotherSeedAnother)
     advance(40);
     const auto first = worldLines(kWatcher);
     ASSERT_FALSE(first.empty());
-    // The ticks may come at other times: the event is the same.
-    build(7);
+    // One late tick instead of one a second: the event is the same.
     clock.set(kStartMs / 1000);
     build(7);
     clock.advance(40);
     engine->tick();
     EXPECT_EQ(worldLines(kWatcher), first);
-    build(8);
     clock.set(kStartMs / 1000);
     build(8);
     advance(40);

@@ -23,6 +23,14 @@ Player signUp(test::RunningServer& running, const std::string& puid)
     return {created["userdata"]["uid"], created["token"], created["userdata"]["login_key"]};
 }
 
+// Waits up to 5 s for the serving thread to count what the test expects.
+bool eventually(const std::function<bool()>& done)
+{
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(5);
+    while (!done() && SteadyClock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
 nlohmann::json parsed(const std::optional<std::string>& body)
 {
     return body ? nlohmann::json::parse(*body, nullptr, false) : nlohmann::json();
@@ -144,7 +152,7 @@ TEST(EventPushes, AWatcherThatLogsInGetsTheStateAndCutOrDroppedSocketsGetNothing
         EXPECT_FALSE(socket->receive());
         EXPECT_TRUE(socket->closed());
     }
-    EXPECT_EQ(running.server->events().loggedInConnections(), 0);
+    EXPECT_TRUE(eventually([&] { return running.server->events().loggedInConnections() == 0; }));
 }
 
 TEST(EventPushes, TheBossAndItsResultsSurviveARestartWithTheStateFile)
@@ -250,10 +258,7 @@ TEST(EventSocketLimits, AClientThatNeverReadsIsDroppedWithBoundedMemoryAndLog)
         }
         EXPECT_TRUE(dropped) << sent << " bytes sent";
         EXPECT_LE(running.server->events().mostQueuedBytes(), EventSocketServer::Settings{}.maxQueuedBytes);
-        const auto closing = SteadyClock::now() + std::chrono::seconds(5);
-        while (running.server->events().openConnections() > 0 && SteadyClock::now() < closing)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(running.server->events().openConnections(), 0);
+        EXPECT_TRUE(eventually([&] { return running.server->events().openConnections() == 0; }));
     }
     // Thousands of frames, a bounded number of log lines about them.
     std::ifstream in(options.requestLogPath);
