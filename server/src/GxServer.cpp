@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 
+#include "ConnectionWorkers.h"
 #include "HttpAnswers.h"
 #include "engine/base/Log.h"
 
@@ -38,8 +39,8 @@ bool GxServer::open(std::string& error)
     catalogue_ = std::move(built.catalogue);
     world_ = std::make_unique<World>(*catalogue_, clock_, (*ranges_)["vip"].max, options_.seed);
     if (!options_.statePath.empty()) {
-        auto opened = StateStore::open(options_.statePath);
-        if (!opened.store || !world_->attachStore(std::move(opened.store), error)) {
+        auto opened = StateStore::open(options_.statePath, options_.storeWaitMs);
+        if (!opened.store || !world_->attachStore(std::move(opened.store), error, options_.skipDamagedPlayers)) {
             if (error.empty()) error = opened.error;
             return false;
         }
@@ -84,14 +85,35 @@ bool GxServer::open(std::string& error)
     entry.packages = options_.packages;
     entry_ = std::make_unique<EntryServer>(entry, options_.testControl ? &control_ : nullptr);
 
+    http_->new_task_queue = [] { return new ConnectionWorkers(kMaxConnectionThreads); };
     http_->set_payload_max_length(options_.maxBodyBytes);
-    http_->set_keep_alive_max_count(1000000);
-    http_->set_keep_alive_timeout(30);
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) { route(request, response); };
-    http_->Post(R"(/.*)", handler);
-    http_->Get(R"(/.*)", handler);
+    http_->set_keep_alive_max_count(kKeepAliveRequests);
+    http_->set_keep_alive_timeout(kKeepAliveSeconds);
+    // The library reads a body sent in chunks whole whatever its size: bodies are read here,
+    // under the limit, for every method that has one.
+    http_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        using Outcome = httplib::Server::HandlerResponse;
+        const bool get = request.method == "GET" || request.method == "HEAD";
+        if (request.method != "POST" && !get) {
+            answerAndClose(response, 404, dumpAnswer({{"ok", 0}, {"msg", "未知的请求路径 " + request.path}}));
+            return Outcome::Handled;
+        }
+        // GET bodies are not read at all; POST bodies only as a form (a multipart body would
+        // be collected by the library).
+        if ((get && hasTransferEncoding(request)) || request.is_multipart_form_data()) {
+            answerAndClose(response, 400, dumpAnswer({{"ok", 0}, {"msg", "请求无法处理"}}));
+            return Outcome::Handled;
+        }
+        return Outcome::Unhandled;
+    });
+    http_->Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& content) {
+        if (!readBody(request, response, content)) return;
+        route(request, response);
+    });
+    http_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) { route(request, response); });
     http_->set_error_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (!response.body.empty()) return;
+        if (!response.body.empty() || response.content_provider_) return;
         const std::string message = response.status == 413 ? "请求内容过长"
                                     : response.status == 404 ? "未知的请求路径 " + request.path
                                                              : "请求无法处理";
@@ -116,6 +138,33 @@ void GxServer::stop()
     if (http_) http_->stop();
     if (httpThread_.joinable()) httpThread_.join();
     if (events_) events_->stop();
+}
+
+bool GxServer::readBody(const httplib::Request& request, httplib::Response& response,
+                        const httplib::ContentReader& content)
+{
+    std::string body;
+    std::size_t received = 0;
+    const bool whole = content([&](const char* data, std::size_t length) {
+        received += length;
+        if (received <= options_.maxBodyBytes) body.append(data, length);
+        // Past the limit the rest is read and dropped, so the answer reaches a client that is
+        // still sending; one that goes on for too long loses its connection.
+        return received <= kMaxDrainedBytes;
+    });
+    // The routes and the request log read the body from the request; the library keeps that
+    // empty for handlers that read the body themselves.
+    const_cast<httplib::Request&>(request).body = std::move(body);
+    if (whole && received <= options_.maxBodyBytes) return true;
+    const std::string tooLong = dumpAnswer({{"ok", 0}, {"msg", "请求内容过长"}});
+    if (whole || response.status == 413) {  // 413: the library skipped a body of a declared length
+        answerJson(response, 413, tooLong);
+    } else if (received > options_.maxBodyBytes) {
+        answerAndClose(response, 413, tooLong);
+    } else {
+        answerAndClose(response, 400, dumpAnswer({{"ok", 0}, {"msg", "请求无法处理"}}));
+    }
+    return false;
 }
 
 void GxServer::route(const httplib::Request& request, httplib::Response& response)
