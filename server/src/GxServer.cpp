@@ -1,6 +1,7 @@
 #include "GxServer.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 #include <httplib.h>
 
 #include "ConnectionWorkers.h"
@@ -59,9 +60,19 @@ bool GxServer::open(std::string& error)
     // Set before binding: accepted connections inherit it. Headers and body go out in two
     // writes, and keep-alive clients would otherwise wait for a delayed ACK on every answer.
     http_->set_tcp_nodelay(true);
+    // The library listens with a backlog of 5: clients arriving together beyond that wait for
+    // their connection to be retried a second or more later. Its socket is taken here to
+    // listen again with the system's backlog.
+    int listenFd = -1;
+    http_->set_socket_options([&listenFd](int fd) {
+        const int yes = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = fd;
+    });
     httpPort_ = options_.httpPort == 0 ? http_->bind_to_any_port(options_.host)
                                        : (http_->bind_to_port(options_.host, options_.httpPort) ? options_.httpPort : -1);
-    if (httpPort_ <= 0) {
+    http_->set_socket_options([](int) {});
+    if (httpPort_ <= 0 || listenFd < 0 || ::listen(listenFd, SOMAXCONN) != 0) {
         error = "cannot listen for HTTP on " + options_.host + ":" + std::to_string(options_.httpPort);
         return false;
     }
