@@ -45,11 +45,12 @@ void GameRequest::lockToRead(const Player& other)
 {
     for (const Held& h : held)
         if (h.player == &other) return;
-    std::unique_lock otherLock = world.lockPlayer(other);
-    if (held.size() == 1) {
-        // Taken in either order, two requests reading each other's player would wait forever:
-        // let go of ours and take both at once.
-        otherLock.unlock();
+    std::unique_lock otherLock = world.lockPlayer(other, std::defer_lock);
+    if (held.empty()) {
+        otherLock.lock();
+    } else {
+        // Taken one after the other, two requests reading each other's player would wait
+        // forever: let go of ours and take both at once.
         held.front().lock.unlock();
         std::lock(held.front().lock, otherLock);
         held.front().before = *held.front().player;  // it may have changed meanwhile

@@ -30,8 +30,9 @@ struct GameRequest {
     // Locks a player for the rest of the request and keeps how it was, so that a change the
     // store refuses can be undone. The session's player is held before the handler runs.
     void hold(Player& held);
-    // Locks another player to read it. All locks are taken afresh together, so two requests
-    // never wait for each other: call it before reading or changing the held player.
+    // Locks another player to read it. Both locks are taken afresh together, so two requests
+    // never wait for each other: call it before reading or changing the held player. At most
+    // one player is held when it is called.
     void lockToRead(const Player& other);
     // Saves a held player's change; when the store refuses, undoes it and answers false.
     bool commit(Player& changed);

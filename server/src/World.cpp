@@ -67,8 +67,21 @@ bool World::commit(Player& player, const Player& before)
 
 std::unique_lock<std::mutex> World::lockPlayer(const Player& player)
 {
-    std::shared_lock directory(directoryMutex_);
-    return std::unique_lock(players_.at(player.uid).mutex);
+    std::unique_lock lock = lockPlayer(player, std::defer_lock);
+    lock.lock();
+    return lock;
+}
+
+std::unique_lock<std::mutex> World::lockPlayer(const Player& player, std::defer_lock_t)
+{
+    std::mutex* mutex = nullptr;
+    {
+        // Entries are never removed, so the mutex outlives the directory's lock; a request
+        // that holds a player and looks up another must never wait behind this one.
+        std::shared_lock directory(directoryMutex_);
+        mutex = &players_.at(player.uid).mutex;
+    }
+    return std::unique_lock(*mutex, std::defer_lock);
 }
 
 Player* World::find(int uid)

@@ -60,6 +60,7 @@ public:
     std::unique_lock<std::shared_mutex> lock() { return std::unique_lock(gate_); }
     // One player's record, for the request that reads or changes it.
     std::unique_lock<std::mutex> lockPlayer(const Player& player);
+    std::unique_lock<std::mutex> lockPlayer(const Player& player, std::defer_lock_t);  // not yet locked
     std::int64_t now() const { return clock_.nowSeconds(); }
     const Catalogue& catalogue() const { return catalogue_; }
 

@@ -286,7 +286,10 @@ TEST(HttpServer, TheBodyLimitHoldsForChunkedBodiesAndLoggedBodiesAreCut)
     const auto lines = logLines(options.requestLogPath);
     ASSERT_GE(lines.size(), 2u);
     for (const auto& line : lines) EXPECT_LE(line["body"].get<std::string>().size(), RequestLog::kMaxLoggedBytes + 32);
-    const std::string cut = lines[1]["body"];
+    // Lines follow the answers, which may leave in another order than the requests came.
+    std::string cut;
+    for (const auto& line : lines)
+        if (line["path"] == "/init") cut = line["body"];
     EXPECT_EQ(cut.substr(0, 5), "udid=");
     EXPECT_NE(cut.find("sc=***"), std::string::npos);  // masked before it is cut
     EXPECT_NE(cut.find("bytes)"), std::string::npos) << cut;
