@@ -31,6 +31,8 @@ bool World::attachStore(std::unique_ptr<StateStore> store, std::string& error, b
     std::unique_lock directory(directoryMutex_);
     std::lock_guard receipts(receiptsMutex_);
     players_.clear();
+    locks_.clear();
+    identities_.clear();
     receiptOwners_.clear();
     int nextUid = nextUid_;
     int nextBid = nextBid_;
@@ -38,7 +40,7 @@ bool World::attachStore(std::unique_ptr<StateStore> store, std::string& error, b
         nextUid = std::max(nextUid, uid + 1);
         for (const auto& card : player.cards) nextBid = std::max(nextBid, card.bid + 1);
         for (const auto& key : player.receipts) receiptOwners_.emplace(key, uid);
-        players_[uid].player = std::move(player);
+        addEntry(std::move(player));
     }
     nextUid_ = std::max(nextUid, contents->nextUid);
     nextBid_ = std::max(nextBid, contents->nextBid);
@@ -78,8 +80,9 @@ std::unique_lock<std::mutex> World::lockPlayer(const Player& player, std::defer_
     {
         // Entries are never removed, so the mutex outlives the directory's lock; a request
         // that holds a player and looks up another must never wait behind this one.
+        // Found by address: even the uid is written when a refused change is undone.
         std::shared_lock directory(directoryMutex_);
-        mutex = &players_.at(player.uid).mutex;
+        mutex = locks_.at(&player);
     }
     return std::unique_lock(*mutex, std::defer_lock);
 }
@@ -94,15 +97,23 @@ Player* World::find(int uid)
 Player* World::findByIdentity(const std::string& puid, const std::string& udid)
 {
     std::shared_lock directory(directoryMutex_);
-    return identityOwner(puid, udid);
+    const Identity* known = identityOwner(puid, udid);
+    return known ? known->player : nullptr;
 }
 
-Player* World::identityOwner(const std::string& puid, const std::string& udid)
+void World::addEntry(Player player)
 {
-    for (auto& [uid, entry] : players_) {
-        const Player& player = entry.player;
-        if (!puid.empty() ? player.puid == puid : (!udid.empty() && player.puid.empty() && player.udid == udid))
-            return &entry.player;
+    Entry& entry = players_[player.uid];
+    identities_.push_back({player.puid, player.udid, player.nickname, player.sign, &entry.player});
+    entry.player = std::move(player);
+    locks_[&entry.player] = &entry.mutex;
+}
+
+const World::Identity* World::identityOwner(const std::string& puid, const std::string& udid) const
+{
+    for (const Identity& known : identities_) {
+        if (!puid.empty() ? known.puid == puid : (!udid.empty() && known.puid.empty() && known.udid == udid))
+            return &known;
     }
     return nullptr;
 }
@@ -115,8 +126,8 @@ Player* World::findByNickname(const std::string& nickname)
 
 Player* World::nicknameOwner(const std::string& nickname)
 {
-    for (auto& [uid, entry] : players_)
-        if (entry.player.nickname == nickname) return &entry.player;
+    for (const Identity& known : identities_)
+        if (known.nickname == nickname) return known.player;
     return nullptr;
 }
 
@@ -139,8 +150,8 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
     if (puid.empty() && udid.empty()) return {nullptr, "缺少账号信息，请重新登录"};
     // Creations wait for each other: identities and nicknames stay unique.
     std::unique_lock directory(directoryMutex_);
-    if (Player* existing = identityOwner(puid, udid)) {
-        if (existing->nickname == nickname && existing->sign == heroCid) return {existing, {}};
+    if (const Identity* existing = identityOwner(puid, udid)) {
+        if (existing->nickname == nickname && existing->sign == heroCid) return {existing->player, {}};
         return {nullptr, "该账号已经创建过角色"};
     }
     if (heroCid < 1 || heroCid > 12) return {nullptr, "请选择一个黄金辉铠使"};
@@ -165,8 +176,9 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
         --nextUid_;  // nobody else creates while the directory is locked
         return {nullptr, kSaveFailed};
     }
-    Player& stored = players_[player.uid].player;
-    stored = std::move(player);
+    const int uid = player.uid;
+    addEntry(std::move(player));
+    Player& stored = players_.at(uid).player;
     engine::log("world: created player %d \"%s\" with hero %d", stored.uid, stored.nickname.c_str(), heroCid);
     return {&stored, {}};
 }

@@ -17,6 +17,7 @@
 #include <shared_mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -64,8 +65,8 @@ public:
     std::int64_t now() const { return clock_.nowSeconds(); }
     const Catalogue& catalogue() const { return catalogue_; }
 
-    // Players are never removed, so a pointer stays valid; lock the player before reading
-    // what can change (identities and nicknames never do).
+    // Players are never removed, so a pointer stays valid; lock the player (lockPlayer) before
+    // reading any of its record.
     Player* find(int uid);
     // A platform account key names a player first; without one, the device id does.
     Player* findByIdentity(const std::string& puid, const std::string& udid);
@@ -134,14 +135,26 @@ private:
         Player player;
         std::mutex mutex;
     };
-    Player* identityOwner(const std::string& puid, const std::string& udid);  // directory locked
-    Player* nicknameOwner(const std::string& nickname);                      // directory locked
+    // What names a player, kept apart from the record: lookups read it without the player's
+    // lock, while a request may be writing the record (undoing a change writes all of it).
+    struct Identity {
+        std::string puid;
+        std::string udid;
+        std::string nickname;
+        int sign;  // the hero chosen at creation: a resent creation brings the same
+        Player* player;
+    };
+    void addEntry(Player player);  // directory locked
+    const Identity* identityOwner(const std::string& puid, const std::string& udid) const;  // directory locked
+    Player* nicknameOwner(const std::string& nickname);                                  // directory locked
 
     const Catalogue& catalogue_;
     const Clock& clock_;
     std::shared_mutex gate_;
     mutable std::shared_mutex directoryMutex_;  // the map itself; entries have their own locks
     std::map<int, Entry> players_;
+    std::unordered_map<const Player*, std::mutex*> locks_;  // each entry's lock by its player
+    std::vector<Identity> identities_;
     std::atomic<int> nextUid_{1001};
     std::atomic<int> nextBid_{1};
     int maxVip_;
