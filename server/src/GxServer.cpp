@@ -100,8 +100,8 @@ bool GxServer::open(std::string& error)
     http_->set_payload_max_length(options_.maxBodyBytes);
     http_->set_keep_alive_max_count(kKeepAliveRequests);
     http_->set_keep_alive_timeout(kKeepAliveSeconds);
-    // The library reads a body sent in chunks whole whatever its size: bodies are read here,
-    // under the limit, for every method that has one.
+    // The library would read a body sent in chunks whole, whatever its size: POST bodies are
+    // read here under the limit, other methods are not served, and GET bodies are not read.
     http_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         using Outcome = httplib::Server::HandlerResponse;
         const bool get = request.method == "GET" || request.method == "HEAD";
@@ -109,8 +109,7 @@ bool GxServer::open(std::string& error)
             answerAndClose(response, 404, dumpAnswer({{"ok", 0}, {"msg", "未知的请求路径 " + request.path}}));
             return Outcome::Handled;
         }
-        // GET bodies are not read at all; POST bodies only as a form (a multipart body would
-        // be collected by the library).
+        // A multipart POST body would be collected by the library: forms only.
         if ((get && hasTransferEncoding(request)) || request.is_multipart_form_data()) {
             answerAndClose(response, 400, dumpAnswer({{"ok", 0}, {"msg", "请求无法处理"}}));
             return Outcome::Handled;
