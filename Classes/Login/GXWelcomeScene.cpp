@@ -216,13 +216,20 @@ void GXWelcomeScene::requestFinish(engine::HttpClient*, engine::HttpResponse* re
     waitingForFirstAnswer_ = false;
     requestPending = false;
 
-    if (!response->isSucceeded()) {
+    const JsonValue value = JsonValue::parse(response->getResponseData());
+    // An error page from a proxy or a failing entry server says nothing about servers: on the
+    // first contact it is a lost answer like a time-out, and the player gets the retry.
+    const bool unusableFirstAnswer = request->getTag() != kLoginTag &&
+                                     (response->getResponseCode() >= kFirstServerErrorStatus || !value.isObject());
+    if (!response->isSucceeded() || unusableFirstAnswer) {
+        if (response->isSucceeded())
+            engine::logAt(engine::LogLevel::Warning, "first contact: HTTP %ld with %s; offering a retry",
+                          response->getResponseCode(), value.isObject() ? "a JSON answer" : "no JSON answer");
         setFailedRequest(request);
         GXAlertLayer::showInLayer(alertHost(), "网络不给力!", nullptr, "重新连接", this, kRetryAlertTag);
         return;
     }
 
-    const JsonValue value = JsonValue::parse(response->getResponseData());
     if (!value["system"].isNull()) GXUser::sharedInstance()->setgxSystem(ModelDataTool::initSystemWithJsonBoxValue(value["system"]));
 
     // Only the first contact names packages; a login answer leaves the list as it was.
@@ -246,10 +253,7 @@ void GXWelcomeScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* r
     if (tag != kLoginTag) {
         serverListDataProcess(value);
         const std::string tips = value["wechat_tips"].getString();
-        if (!tips.empty()) {
-            engine::UserDefault::shared().setStringForKey(kWechatTipsKey, tips);
-            engine::UserDefault::shared().flush();
-        }
+        if (!tips.empty()) storeServerText(kWechatTipsKey, tips);
     } else if (value["ok"].getInt() == kStatusSuccess) {
         // The hub's music; played here so that registration does not build the main scene.
         if (!GXUser::sharedInstance()->backGroundMusicOff)
@@ -328,6 +332,18 @@ void GXWelcomeScene::serverListDataProcess(JsonValue value) {
     }
     const std::string message = value["msg"].getString();
     if (!message.empty()) GXAlertLayer::showInLayer(this, message);
+}
+
+bool GXWelcomeScene::storeServerText(const char* key, const std::string& text) {
+    if (text.size() > kMaxStoredTextBytes) {
+        engine::logAt(engine::LogLevel::Warning, "setting %s not stored: the server sent %zu bytes, at most %zu are kept",
+                      key, text.size(), kMaxStoredTextBytes);
+        return false;
+    }
+    auto& settings = engine::UserDefault::shared();
+    settings.setStringForKey(key, text);
+    settings.flush();
+    return true;
 }
 
 void GXWelcomeScene::showMenus() {
@@ -566,9 +582,7 @@ void GXWelcomeScene::menuBtEvent(engine::Ref*) {
         GXAlertLayer::showInLayer(this, kNoServerMessage);
         return;
     }
-    auto& settings = engine::UserDefault::shared();
-    settings.setStringForKey(kLastServerKey, hostName);
-    settings.flush();
+    storeServerText(kLastServerKey, hostName);
 
     const std::string params = "ver=" + GXBuildSettings::shared().getClientVersion() + "&pfid=" + host->getPlatformKey() +
                                "&puid=" + host->userPrimaryKey() + "&udid=" + host->udid() + "&chid=" +

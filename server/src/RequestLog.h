@@ -1,7 +1,8 @@
 #pragma once
 // Appends every request as one JSON line {"time","method","path","query","body"} for tests.
 // Secrets never reach the file: the values of the token, the platform login token, the
-// signature, receipts, login keys and platform extras are replaced by "***".
+// signature, receipts, login keys and platform extras are replaced by "***"; device ids and
+// platform user keys keep only a few characters and a short digest.
 
 #include <cstdint>
 #include <fstream>
@@ -21,6 +22,8 @@ public:
     // The body with the values of secret keys masked; pairs keep their order and spelling.
     static std::string maskSecrets(std::string_view body);
     static bool isSecretKey(std::string_view key);
+    // Device ids and platform user keys: shown only in part (engine::maskedIdentifier).
+    static bool isIdentifierKey(std::string_view key);
 
 private:
     std::mutex mutex_;

@@ -81,7 +81,10 @@ protected:
         GXScene* root = GXScene::create();
         welcome = GXWelcomeScene::create();
         root->addChild(welcome);
-        director->runWithScene(root);
+        if (director->getRunningScene())
+            director->replaceScene(root);  // a second start of the screen in one test
+        else
+            director->runWithScene(root);
         run(seconds);
         return welcome;
     }
@@ -245,6 +248,45 @@ TEST_F(WelcomeTest, ALostFirstContactOffersAReconnectThatSendsTheSameBytes) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].body, sent[0].body);
     EXPECT_TRUE(welcome->getStartMenu()->isVisible());
+}
+
+TEST_F(WelcomeTest, AnErrorPageOrANonJsonFirstAnswerIsALostAnswerWithItsRetry) {
+    struct Case {
+        const char* what;
+        HttpReply reply;
+    };
+    const std::vector<Case> cases = {
+        {"an HTML error page with 500", HttpReply::status(500, "<html><body>Internal Server Error</body></html>")},
+        {"a 503 carrying JSON", HttpReply::status(503, initAnswer(1, 2))},
+        {"a 200 that is not JSON", HttpReply::ok("<html>proxy login</html>")},
+        {"a 200 JSON array", HttpReply::ok("[1,2]")},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.what);
+        server->clearAnswers();
+        server->answerOnce(kInitUrl, bad.reply);
+        server->answer(kInitUrl, HttpReply::ok(initAnswer(1, 2)));
+        show();
+        ASSERT_EQ(alertsOnScreen().size(), 1u);
+        EXPECT_EQ(titleOf(alertsOnScreen()[0]), "网络不给力!");
+        EXPECT_FALSE(welcome->getStartMenu()->isVisible());
+        tapButton(alertsOnScreen()[0], "重新连接");
+        run(0.1);
+        EXPECT_TRUE(alertsOnScreen().empty());
+        EXPECT_TRUE(welcome->getStartMenu()->isVisible());
+        EXPECT_EQ(welcome->getServerList()->count(), 2u);
+    }
+}
+
+TEST_F(WelcomeTest, TextsForTheSettingsAreStoredOnlyWithinTheirBound) {
+    server->answerOnce(kInitUrl, HttpReply::ok(initAnswer(1, 1, R"(,"wechat_tips":"关注我们")")));
+    show();
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("wechat_tips"), "关注我们");
+
+    const std::string huge(GXWelcomeScene::kMaxStoredTextBytes + 1, 'x');
+    server->answerOnce(kInitUrl, HttpReply::ok(initAnswer(1, 1, R"(,"wechat_tips":")" + huge + "\"")));
+    show();
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("wechat_tips"), "关注我们") << "the long text replaced it";
 }
 
 TEST_F(WelcomeTest, ALostLoginIsResentAsItWas) {

@@ -59,6 +59,8 @@ protected:
         std::string error;
         gxserver = GxServer::start(options, error);
         ASSERT_TRUE(gxserver) << error;
+        // The recording host's account, signed in at the stand-in platform once, as a device keeps it.
+        platformToken = gxserver->game().platform().signIn("puid-2", "").token;
 
         director = engine::Director::getInstance();
         GXBuildSettings::reload();
@@ -89,6 +91,7 @@ protected:
         auto host = std::make_unique<platformtest::RecordingHost>(hostCalls);
         host->startAllowed = true;
         host->platformKeys = {"pk-7"};
+        host->platformToken = platformToken;
         GXNavite::setHost(std::move(host));
 
         GXScene* root = GXScene::create();
@@ -149,6 +152,7 @@ protected:
     std::unique_ptr<GxServer> gxserver;
     engine::Director* director = nullptr;
     std::vector<std::string> hostCalls;
+    std::string platformToken;
     GXWelcomeScene* welcome = nullptr;
 };
 
