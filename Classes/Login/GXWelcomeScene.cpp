@@ -399,17 +399,40 @@ void GXWelcomeScene::addToCacheList(const std::string& name) {
     settings.flush();
 }
 
+std::vector<std::string> GXWelcomeScene::refusedPackages() {
+    std::vector<std::string> names;
+    const JsonValue stored = JsonValue::parse(engine::UserDefault::shared().getStringForKey(kRefusedPackagesKey));
+    for (size_t i = 0; stored.isArray() && i < stored.size(); ++i) names.push_back(stored[i].getString());
+    return names;
+}
+
+void GXWelcomeScene::storeRefusedPackages(const std::vector<std::string>& names) {
+    auto& settings = engine::UserDefault::shared();
+    settings.setStringForKey(kRefusedPackagesKey, names.empty() ? std::string() : nlohmann::json(names).dump());
+    settings.flush();
+}
+
 void GXWelcomeScene::filterNeedDownloadFile() {
     engine::Array* needed = engine::Array::create();
     GXSystem* system = GXUser::sharedInstance()->getgxSystem();
     engine::Array* packages = system ? system->getresourcePackage() : nullptr;
     engine::Array* cached = getCacheList();
+    // A refused package stays refused while it is listed under its name; one no longer listed is
+    // forgotten, so the list only holds what the entry server still offers.
+    const std::vector<std::string> refused = refusedPackages();
+    std::vector<std::string> stillRefused;
     if (packages) {
         for (auto& entry : *packages) {
             const std::string& name = static_cast<engine::String*>(entry.get())->getString();
+            if (std::find(refused.begin(), refused.end(), name) != refused.end()) {
+                stillRefused.push_back(name);
+                engine::log("package %s was refused for its content; it waits for a new package", name.c_str());
+                continue;
+            }
             if (!cached || cached->indexOfString(name) == engine::Array::npos) needed->addObject(entry.get());
         }
     }
+    if (stillRefused != refused) storeRefusedPackages(stillRefused);
     setNeedDownloadArray(needed);
     downloadIndex_ = 0;
 }
@@ -480,8 +503,19 @@ void GXWelcomeScene::onSuccess(const char* version) {
 void GXWelcomeScene::onError(GXAssetManager::ErrorCode code) {
     if (code == GXAssetManager::NO_NEW_VERSION) engine::log("no new version");
     if (code == GXAssetManager::NETWORK) engine::log("network error");
-    engine::log("package %s not installed (error %d); it is tried again at the next start",
-                currentPackageName().c_str(), static_cast<int>(code));
+    const std::string name = currentPackageName();
+    if (code == GXAssetManager::UNCOMPRESS) {
+        // Downloading the same bytes again would fail the same way at every start.
+        std::vector<std::string> refused = refusedPackages();
+        if (std::find(refused.begin(), refused.end(), name) == refused.end()) refused.push_back(name);
+        storeRefusedPackages(refused);
+        engine::logAt(engine::LogLevel::Warning,
+                      "package %s refused for its content; not tried again while the entry server lists it",
+                      name.c_str());
+    } else {
+        engine::log("package %s not installed (error %d); it is tried again at the next start", name.c_str(),
+                    static_cast<int>(code));
+    }
     ++downloadIndex_;
     startDownload();
 }

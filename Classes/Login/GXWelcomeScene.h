@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Framework/GXBaseTableLayer.h"
 #include "Framework/GXTableCellDelegate.h"
@@ -142,6 +143,8 @@ protected:
 private:
     // Stores and flushes a text the servers sent; false (and logged) when it is over the bound.
     bool storeServerText(const char* key, const std::string& text);
+    static std::vector<std::string> refusedPackages();
+    static void storeRefusedPackages(const std::vector<std::string>& names);
     void showMenus();
     void openNoticeIfAny();
     void makeCurrent(Server* server);

@@ -363,6 +363,33 @@ TEST_F(WelcomeTest, DownloadReportsDriveTheProgressDisplayAndTheCacheList) {
     EXPECT_EQ(welcome->getNeedDownloadArray()->count(), 2u) << "the skipped packages are left for next time";
 }
 
+TEST_F(WelcomeTest, APackageRefusedForItsContentWaitsForANewOneButANetworkFailureIsRetried) {
+    server->answer(kInitUrl, HttpReply::ok(initAnswer(1, 1)));
+    show();
+    auto listPackages = [this](std::initializer_list<const char*> names) {
+        GXSystem* system = GXSystem::create();
+        engine::Array* packages = engine::Array::create();
+        for (const char* name : names) packages->addObject(engine::String::create(name));
+        system->setresourcePackage(packages);
+        user->setgxSystem(system);
+        welcome->filterNeedDownloadFile();
+        std::vector<std::string> needed;
+        for (auto* name : welcome->getNeedDownloadArray()->as<engine::String>()) needed.push_back(name->getString());
+        return needed;
+    };
+    EXPECT_EQ(listPackages({"bomb.pak", "cut.pak"}), (std::vector<std::string>{"bomb.pak", "cut.pak"}));
+    // bomb.pak fails for its content; cut.pak is then skipped at once (not a zip), as after a
+    // transfer failure: it is not recorded.
+    welcome->onError(GXAssetManager::UNCOMPRESS);
+    EXPECT_EQ(welcome->getDownloadIndex(), 2);
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_refused_list"), R"(["bomb.pak"])");
+
+    EXPECT_EQ(listPackages({"bomb.pak", "cut.pak"}), std::vector<std::string>{"cut.pak"});
+    // The entry server offers a new package instead: it is downloaded, and the old refusal is forgotten.
+    EXPECT_EQ(listPackages({"bomb2.pak", "cut.pak"}), (std::vector<std::string>{"bomb2.pak", "cut.pak"}));
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_refused_list"), "");
+}
+
 TEST_F(WelcomeTest, TheFrameworkOpensThisScreenOnceInstalled) {
     GXLoginScreens::install();
     GXScreenHooks::returnToWelcome();

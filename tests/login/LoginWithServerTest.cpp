@@ -222,8 +222,13 @@ TEST_F(LoginWithServerTest, LostAnswersAndBrokenPackagesLeaveThePlayerAbleToGoOn
     ASSERT_TRUE(tickUntil([&] { return welcome->getStartMenu()->isVisible(); }));
     EXPECT_EQ(welcome->getDownloadIndex(), 5);
     EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_cache_list"), R"(["gx_patch_1.zip"])")
-        << "only the good package is recorded; the broken ones are tried again at the next start";
+        << "only the good package is recorded";
+    // Packages refused for their content wait for new ones; the one cut on the way is tried again.
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_refused_list"),
+              R"(["bad_traversal.zip","bad_not_zip.zip","bad_truncated.zip"])");
     EXPECT_FALSE(fs::exists(dataDir + "escaped.txt"));
+    EXPECT_FALSE(fs::exists(dataDir + "extResources/vellum-update-temp-package.zip"));
+    EXPECT_FALSE(fs::exists(dataDir + "extResources/.unpacking"));
 
     // The login is cut too, and resent the same.
     tapImage("welcome/buttonStar0.png");
