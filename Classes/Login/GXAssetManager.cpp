@@ -103,10 +103,19 @@ struct TransferState {
     const std::atomic<bool>* cancelled = nullptr;
     std::FILE* file = nullptr;
     int lastPercent = -1;
+    std::uint64_t written = 0;
+    std::uint64_t maxBytes = 0;
+    bool tooLarge = false;
 };
 
+// Returning less than was given ends the transfer with a write error.
 size_t writeToFile(char* data, size_t size, size_t count, void* userdata) {
     auto* state = static_cast<TransferState*>(userdata);
+    state->written += size * count;
+    if (state->written > state->maxBytes) {
+        state->tooLarge = true;
+        return 0;
+    }
     return std::fwrite(data, size, count, state->file) * size;
 }
 
@@ -235,9 +244,11 @@ void GXAssetManager::run(Job job) {
         engine::log("can not create file %s", file.c_str());
         final = {Message::Error, 0, CREATE_FILE};
     } else {
-        const bool downloaded = download(job, out);
+        const Download downloaded = download(job, out);
         job.curl.reset();
-        if (!downloaded)
+        if (downloaded == Download::TooLarge)
+            final = {Message::Error, 0, UNCOMPRESS};  // the content, not the network, is at fault
+        else if (downloaded == Download::Failed)
             final = {Message::Error, 0, NETWORK};
         else if (!uncompress(file, job.storagePath, job.limits))
             final = {Message::Error, 0, UNCOMPRESS};
@@ -250,12 +261,13 @@ void GXAssetManager::run(Job job) {
     helper_->sendMessage(final);
 }
 
-bool GXAssetManager::download(const Job& job, std::FILE* file) {
+GXAssetManager::Download GXAssetManager::download(const Job& job, std::FILE* file) {
     void* curl = job.curl.get();
     TransferState state;
     state.helper = helper_.get();
     state.cancelled = &cancelled_;
     state.file = file;
+    state.maxBytes = job.limits.maxDownloadBytes;
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -267,6 +279,7 @@ bool GXAssetManager::download(const Job& job, std::FILE* file) {
     // half a minute fails the package, so the player is not left without menus.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.limits.maxDownloadBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -274,16 +287,21 @@ bool GXAssetManager::download(const Job& job, std::FILE* file) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
     const CURLcode result = curl_easy_perform(curl);
     const bool closed = std::fclose(file) == 0;
+    if (state.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        engine::logAt(engine::LogLevel::Warning, "refusing package %s: it is larger than %llu bytes", job.url.c_str(),
+                      static_cast<unsigned long long>(job.limits.maxDownloadBytes));
+        return Download::TooLarge;
+    }
     if (result != CURLE_OK) {
         engine::log("error when download package: %s", error[0] ? error : curl_easy_strerror(result));
-        return false;
+        return Download::Failed;
     }
     if (!closed) {
         engine::log("error when download package: the file could not be completed");
-        return false;
+        return Download::Failed;
     }
     engine::log("succeed downloading package %s", job.url.c_str());
-    return true;
+    return Download::Done;
 }
 
 bool GXAssetManager::uncompress(const std::string& file, const std::string& storagePath,

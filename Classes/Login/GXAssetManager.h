@@ -125,7 +125,8 @@ private:
     };
 
     void run(Job job);
-    bool download(const Job& job, std::FILE* file);
+    enum class Download { Done, Failed, TooLarge };
+    Download download(const Job& job, std::FILE* file);
     bool uncompress(const std::string& file, const std::string& storagePath, const GXPackageLimits& limits);
     bool unpackInto(const std::string& file, const std::string& staging, const GXPackageLimits& limits);
 

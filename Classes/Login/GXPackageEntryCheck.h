@@ -6,7 +6,7 @@
 // - kinds: plain files and directories only (a directory's name ends with "/"); links, devices
 //   and pipes are refused, and so is a directory that claims contents;
 // - sizes: each entry, the whole package and its ratio to the downloaded bytes are bounded, so
-//   that a small download cannot fill the disk; so is the number of entries.
+//   that a small download cannot fill the disk; so is the number of entries, and the download.
 // Pure and single-threaded: the updater keeps one budget per package on its worker thread.
 
 #include <cstdint>
@@ -21,6 +21,8 @@ struct GXPackageLimits {
     std::uint64_t ratioFreeBytes = 1ull << 20;
     std::uint64_t maxEntries = 10000;
     std::size_t maxNameBytes = 511;
+    // A download longer than this is refused before it is unpacked (the updater stops reading).
+    std::uint64_t maxDownloadBytes = 256ull << 20;
 };
 
 // One entry as the archive's directory describes it.

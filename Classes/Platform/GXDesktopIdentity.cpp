@@ -19,21 +19,6 @@ namespace {
 // A file far larger than an identity is not one.
 constexpr std::streamoff kMaxFileBytes = 4096;
 
-bool writeAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // The rename is durable only once the directory holding it is synced too.
 void syncDirectoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -73,13 +58,16 @@ bool GXDesktopIdentity::write(const std::string& path) const {
     const std::string text = nlohmann::json{{"udid", deviceId}, {"ltoken", platformToken}}.dump() + "\n";
     const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "w");
+    if (!out) {
         engine::logAt(engine::LogLevel::Error, "desktop: cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+        if (fd >= 0) ::close(fd);
         return false;
     }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
+                         ::fsync(fd) == 0;
     const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
+    const bool closed = std::fclose(out) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
         engine::logAt(engine::LogLevel::Error, "desktop: cannot store the identity in %s: %s", path.c_str(),
                       std::strerror(written ? errno : writeError));

@@ -1,7 +1,6 @@
 #include "PlatformAccounts.h"
 
-#include <random>
-
+#include "Sessions.h"
 #include "engine/base/Crypto.h"
 #include "engine/base/Log.h"
 
@@ -9,20 +8,6 @@ namespace {
 
 constexpr std::size_t kTokenBytes = 16;
 constexpr std::size_t kMaxAccountBytes = 128;
-
-std::string randomToken()
-{
-    // From the system's entropy: a token must not be guessable from the seed or the time.
-    static thread_local std::random_device device;
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < kTokenBytes; ++i) {
-        const unsigned value = device() & 0xff;
-        out += digits[value >> 4];
-        out += digits[value & 15];
-    }
-    return out;
-}
 
 // Compares without stopping at the first difference, so the time taken tells nothing.
 bool sameSecret(const std::string& a, const std::string& b)
@@ -47,7 +32,7 @@ PlatformAccounts::SignIn PlatformAccounts::signIn(const std::string& account, co
         return {{}, kRefusedSignIn};
     }
     known.previous = made ? std::string() : presentedToken;
-    known.current = randomToken();
+    known.current = Sessions::randomHex(kTokenBytes);
     engine::log("platform: %s signed in%s", engine::maskedIdentifier(account).c_str(), made ? " (new account)" : "");
     return {known.current, {}};
 }

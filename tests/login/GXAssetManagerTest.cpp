@@ -239,6 +239,7 @@ TEST_F(GXAssetManagerTest, PackageBombsAreRefusedAndAnEarlierPackageStaysAsItWas
     limits.maxTotalBytes = 3 << 19;  // 1.5 MiB
     limits.maxRatio = 20;
     limits.ratioFreeBytes = 64 << 10;
+    limits.maxDownloadBytes = 1 << 20;
     const std::string zeros(900 << 10, '\0');  // compresses about a thousand times
     struct Case {
         std::string name;
@@ -252,6 +253,10 @@ TEST_F(GXAssetManagerTest, PackageBombsAreRefusedAndAnEarlierPackageStaysAsItWas
           {"b.bin", std::string(600 << 10, 'b'), false, true},
           {"c.bin", std::string(600 << 10, 'c'), false, true}}},
         {"ratio_bomb.zip", {{"channel.txt", "new\n", false, true}, {"zeros.bin", zeros}}},
+        {"large_download.zip",
+         {{"channel.txt", "new\n", false, true},
+          {"a.bin", std::string(700 << 10, 'a'), false, true},
+          {"b.bin", std::string(700 << 10, 'b'), false, true}}},
     };
     for (const Case& test : cases) serve(test.name, zipOf(test.entries));
     for (const Case& test : cases) {
