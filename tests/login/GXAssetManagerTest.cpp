@@ -259,6 +259,7 @@ TEST_F(GXAssetManagerTest, PackageBombsAreRefusedAndAnEarlierPackageStaysAsItWas
           {"b.bin", std::string(700 << 10, 'b'), false, true}}},
     };
     for (const Case& test : cases) serve(test.name, zipOf(test.entries));
+    serve("fits.zip", zipOf({{"channel.txt", "new\n", false, true}, {"a.bin", std::string(600 << 10, 'a'), false, true}}));
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         recorder = Recorder();
@@ -271,7 +272,6 @@ TEST_F(GXAssetManagerTest, PackageBombsAreRefusedAndAnEarlierPackageStaysAsItWas
         EXPECT_EQ(std::distance(fs::directory_iterator(storage), fs::directory_iterator()), 1) << "left behind";
     }
     // Within the bounds the same kind of package installs.
-    serve("fits.zip", zipOf({{"channel.txt", "new\n", false, true}, {"a.bin", std::string(600 << 10, 'a'), false, true}}));
     recorder = Recorder();
     makeManager(url("fits.zip"), "fits.zip").setUnpackLimits(limits);
     manager->update();
