@@ -158,8 +158,8 @@ TEST_F(GXAssetManagerTest, TheNextPackageCanStartFromTheSuccessReport) {
         if (recorder.successes.size() != 1) return;
         updater.setPackageUrl(url("b.zip"));
         updater.setPackageVersion("b.zip");
-        updater.update();
-        EXPECT_TRUE(updater.isUpdating()) << "the first worker had already finished";
+        // Started, not refused: the first worker counts as finished once it has reported.
+        EXPECT_TRUE(updater.update());
     };
     updater.update();
     ASSERT_TRUE(runUntilFinished(2));
