@@ -179,7 +179,9 @@ void GXRegisterOneScene::nextButtonClick(engine::Ref*) {
     // The nickname is the player's own text: encoded, so "&" or "=" in it cannot split the form.
     const std::string params = "nickname=" + GXTools::UrlEncode(nickname) + "&cid=" + std::to_string(Scid_) +
                                "&puid=" + host->userPrimaryKey() + "&udid=" + host->udid() +
-                               "&chid=" + host->mmsubChannelId() + "&pfid=" + host->getPlatformKey();
+                               "&chid=" + host->mmsubChannelId() + "&pfid=" + host->getPlatformKey() +
+                               // The server creates a role only for the platform's signed-in account.
+                               "&ltoken=" + host->getToken();
     postURL("login/createrole", params);
 }
 

@@ -54,6 +54,18 @@ TEST_F(SignInEndToEnd, NewPlayerRegistersAndReachesTheHubThenComesBackStraightIn
                                        "quit\n");
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_TRUE(shotExists("home"));
+
+    // The device id, the platform account and its token stay out of the client's log.
+    std::ifstream identityFile(dir_ / "client" / "gx_identity.json");
+    const auto identity = nlohmann::json::parse(identityFile, nullptr, false);
+    ASSERT_TRUE(identity.is_object());
+    const std::string udid = identity.value("udid", ""), ltoken = identity.value("ltoken", "");
+    ASSERT_EQ(udid.size(), 32u);
+    ASSERT_FALSE(ltoken.empty());
+    for (const std::string& secret : {udid, ltoken, "local-" + udid.substr(8, 12)}) {
+        EXPECT_EQ(first.output.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(second.output.find(secret), std::string::npos) << secret;
+    }
 }
 
 }  // namespace

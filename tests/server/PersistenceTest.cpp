@@ -23,7 +23,7 @@ TEST(Persistence, ThePlayerSurvivesARestartWithTheStateFile)
     }
     {
         test::RunningServer restarted(options);
-        auto login = restarted.post("login", test::loginBody("p1", "dev-p1"));
+        auto login = restarted.post("login", test::loginBody("p1", "dev-p1", restarted.ltokens->of("p1")));
         ASSERT_EQ(login["ok"], 1);
         EXPECT_FALSE(login.contains("reg"));
         EXPECT_EQ(login["userdata"]["uid"], uid);

@@ -14,10 +14,6 @@ namespace {
 
 long milliseconds(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000 + 0.5) : 0; }
 
-size_t appendToString(char* data, size_t size, size_t count, void* userdata) {
-    static_cast<std::string*>(userdata)->append(data, size * count);
-    return size * count;
-}
 
 }  // namespace
 
@@ -57,9 +53,23 @@ private:
     struct Active {
         uint64_t id = 0;
         std::string body;
+        size_t maxBody = 0;  // 0: no bound
+        bool tooLong = false;
         curl_slist* headers = nullptr;
         char error[CURL_ERROR_SIZE] = {};
     };
+
+    // Returning less than was given makes libcurl end the transfer with a write error.
+    static size_t appendToBody(char* data, size_t size, size_t count, void* userdata) {
+        auto* active = static_cast<Active*>(userdata);
+        const size_t bytes = size * count;
+        if (active->maxBody > 0 && active->body.size() + bytes > active->maxBody) {
+            active->tooLong = true;
+            return 0;
+        }
+        active->body.append(data, bytes);
+        return bytes;
+    }
 
     void run() {
         for (;;) {
@@ -86,8 +96,12 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(transfer.connectTimeout));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(transfer.readTimeout));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToString);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active->body);
+        active->maxBody = transfer.maxResponseBytes;
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
+        // A declared length over the bound fails before the body is read.
+        if (transfer.maxResponseBytes > 0)
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxResponseBytes));
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->error);
         if (transfer.method == HttpRequest::Type::Post) {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
@@ -121,6 +135,8 @@ private:
             if (result.succeeded) {
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.statusCode);
                 result.body = std::move(active.body);
+            } else if (active.tooLong || code == CURLE_FILESIZE_EXCEEDED) {
+                result.error = answerTooLong(active.maxBody);
             } else {
                 result.error = active.error[0] ? active.error : curl_easy_strerror(code);
             }
