@@ -5,10 +5,12 @@
 #include "Fight/GXFightLayer.h"
 #include "Fight/GXFightScene.h"
 #include "Fight/GXFightSecLevelLayer.h"
+#include "Fight/GXOtherTaskCell.h"
 #include "Fight/GXScriptLayer.h"
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
+#include "Framework/GXScreenHooks.h"
 #include "Framework/GXSounds.h"
 #include "Home/GXBadge.h"
 #include "Home/GXFloatUserinfoLayer.h"
@@ -17,6 +19,7 @@
 #include "Model/Part.h"
 #include "Model/Team.h"
 #include "Net/BroadCastSprite.h"
+#include "Platform/FollowWXLayer.h"
 #include "Platform/GXNavite.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
@@ -150,6 +153,9 @@ bool GXMainScene::init() {
                                                              GXUser::sharedInstance(), 1.0f);
 
     GXFightHub::setCurrent(this);
+    // The hub's segment lists show the stage screen's task cell unless they make their own.
+    GXScreenHooks::setSegmentCellFactory(
+        [](float width) -> engine::TableViewCell* { return GXOtherTaskCell::createWithWidth(width); });
     GXNavite::setMainSceneHooks({[] { destroyMainScene(); },
                                  [](int kind, const std::string& receipt) {
                                      if (instance) instance->postIAPValidateData(kind, receipt);
@@ -285,6 +291,7 @@ void GXMainScene::pushLayer(GXBaseLayer* layer, float duration) {
     const engine::Point target = contentRoot->getPosition();
     if (GXBaseLayer* top = topLayer()) top->removeFromParentAndCleanup(false);
     MPopLayerStack_->addObject(layer);
+    if (MPopLayerStack_->count() > 1) engine::logMilestone("screen: %s", layer->kind());
     layer->setAnchorPoint({0, 1});
     layer->ignoreAnchorPointForPosition(false);
     addChild(layer);
@@ -389,6 +396,7 @@ void GXMainScene::menuIndexWithSender(engine::Ref* sender) {
 }
 
 void GXMainScene::slideTabIn(GXBaseLayer* screen, float y0, float duration) {
+    engine::logMilestone("screen: %s (tab %d)", screen->kind(), currentTab);
     screen->setAnchorPoint({0, 1});
     screen->ignoreAnchorPointForPosition(false);
     contentRoot->addChild(screen);
@@ -501,13 +509,18 @@ void GXMainScene::goPayLayer() { notYetAvailable("the recharge screen"); }
 void GXMainScene::goSetLayer() { notYetAvailable("the settings screen"); }
 void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }
 void GXMainScene::goWorldBossScene() { notYetAvailable("the world boss"); }
-void GXMainScene::showFollowGiftLayer() { notYetAvailable("the follow-us gift panel"); }
+void GXMainScene::showFollowGiftLayer() {
+    FollowWXLayer* panel = FollowWXLayer::create();
+    panel->setPosition(0, 0);
+    addChild(panel, kFloatZ);
+}
 void GXMainScene::openBBS() { GXNavite::getInstance()->openBBS(); }
 
 void GXMainScene::goldPaySelectedButton(engine::Ref* /*sender*/) {
     // The recharge and card detail screens lock the button while they exist.
     if (payButtonLocked) return;
     goPayLayer();
+    payButtonLocked = true;
 }
 
 void GXMainScene::goUserinfo(int uid) {
@@ -563,7 +576,7 @@ void GXMainScene::showGuide() { notYetAvailable("the tutorial guide"); }
 void GXMainScene::nextGuide() {}
 void GXMainScene::lazyNextGuide() {}
 void GXMainScene::hiddenGuide() {}
-void GXMainScene::guideWatingIndex(int index) { guideWaitingIndex = index; }
+void GXMainScene::guideWatingIndex(int index) { guideWaitingIndex_ = index; }
 void GXMainScene::finishGuide() {}
 
 // --- lock screen and sound -------------------------------------------------------------------

@@ -69,6 +69,7 @@ std::string GXRegisterScene::previewCaption(int hero) {
 
 bool GXRegisterScene::init() {
     if (!GXBaseScene::init()) return false;
+    engine::logMilestone("screen: %s", kind());
     const engine::Size win = getWinSize();
     const float height = getContentSize().height;
 
