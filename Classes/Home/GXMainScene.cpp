@@ -469,6 +469,7 @@ void GXMainScene::initLayerWithIndex(int index) {
     if (engine::MenuItemSprite* item = tabItem(index)) item->selected();
     // The tutorial starts on the stage screen, put in place at once.
     GXFightLayer* stages = createStageScreen();
+    engine::logMilestone("screen: %s (tab %d)", stages->kind(), index);
     stages->setAnchorPoint({0, 1});
     stages->ignoreAnchorPointForPosition(false);
     stages->setPosition(0, contentRoot->getContentSize().height - kTabTopMargin);

@@ -187,6 +187,7 @@ void GXRegisterOneScene::nextButtonClick(engine::Ref*) {
 void GXRegisterOneScene::netJsonDataProcess(JsonValue value, engine::HttpResponse*) {
     GXUser* user = GXUser::sharedInstance();
     user->setToken(engine::String::create(value["token"].getString()));
+    engine::logMilestone("sign-in: registered");
     GXScene* root = GXScene::create();
     GXMainScene* main = GXMainScene::sharedInstance();
     // The tutorial itself belongs to the main scene; it starts with the stage tab.
