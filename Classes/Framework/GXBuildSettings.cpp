@@ -40,7 +40,12 @@ std::string withoutTrailingSlash(std::string url) {
 }  // namespace
 
 GXBuildSettings& GXBuildSettings::shared() {
-    if (!instance()) instance().reset(new GXBuildSettings());
+    // Made once under the language's guard for statics: the host's threads ask for payment-kit
+    // keys (GXNavite::appKey) and may be the first to get here.
+    [[maybe_unused]] static const bool made = [] {
+        if (!instance()) instance().reset(new GXBuildSettings());
+        return true;
+    }();
     return *instance();
 }
 

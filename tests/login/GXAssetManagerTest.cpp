@@ -158,8 +158,9 @@ TEST_F(GXAssetManagerTest, TheNextPackageCanStartFromTheSuccessReport) {
         if (recorder.successes.size() != 1) return;
         updater.setPackageUrl(url("b.zip"));
         updater.setPackageVersion("b.zip");
-        updater.update();
-        EXPECT_TRUE(updater.isUpdating()) << "the first worker had already finished";
+        // It starts: the first worker counts as finished once it has reported. (Whether the
+        // second is still running by now is up to the scheduler: its package is tiny.)
+        EXPECT_TRUE(updater.update()) << "refused while the first worker was still counted as running";
     };
     updater.update();
     ASSERT_TRUE(runUntilFinished(2));
