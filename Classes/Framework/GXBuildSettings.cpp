@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,12 @@ std::unique_ptr<GXBuildSettings>& instance() {
     return settings;
 }
 
+// The platform's threads read the payment kits too, so the first use may come from any thread.
+std::mutex& instanceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 const char* environment(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
@@ -40,16 +47,15 @@ std::string withoutTrailingSlash(std::string url) {
 }  // namespace
 
 GXBuildSettings& GXBuildSettings::shared() {
-    // Made once under the language's guard for statics: the host's threads ask for payment-kit
-    // keys (GXNavite::appKey) and may be the first to get here.
-    [[maybe_unused]] static const bool made = [] {
-        if (!instance()) instance().reset(new GXBuildSettings());
-        return true;
-    }();
+    std::lock_guard lock(instanceMutex());
+    if (!instance()) instance().reset(new GXBuildSettings());
     return *instance();
 }
 
-void GXBuildSettings::reload() { instance().reset(new GXBuildSettings()); }
+void GXBuildSettings::reload() {
+    std::lock_guard lock(instanceMutex());
+    instance().reset(new GXBuildSettings());
+}
 
 GXBuildSettings::GXBuildSettings()
     : entryServer_(kLocalEntryServer), signSalt_(kLocalSignSalt), clientVersion_(kClientVersion) {

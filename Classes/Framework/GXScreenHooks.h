@@ -2,8 +2,9 @@
 // Screens of the layers above the framework that the framework itself opens: the welcome
 // screen (at launch, after a forced re-login, after logout), the recharge screen (the
 // "去充值" button of a not-enough-currency alert) and the segment lists' default cell (the
-// stage screen's task cell). Those layers register their builders at start; until one is
-// registered the framework says so in the log (or uses a plain cell) and carries on.
+// stage screen's task cell). The launch sequence registers them all (Launch/GXGameScreens);
+// until one is registered the framework says so in the log (or uses a plain cell) and
+// carries on.
 
 #include <functional>
 

@@ -5,12 +5,10 @@
 #include "Fight/GXFightLayer.h"
 #include "Fight/GXFightScene.h"
 #include "Fight/GXFightSecLevelLayer.h"
-#include "Fight/GXOtherTaskCell.h"
 #include "Fight/GXScriptLayer.h"
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
-#include "Framework/GXScreenHooks.h"
 #include "Framework/GXSounds.h"
 #include "Home/GXBadge.h"
 #include "Home/GXFloatUserinfoLayer.h"
@@ -153,9 +151,6 @@ bool GXMainScene::init() {
                                                              GXUser::sharedInstance(), 1.0f);
 
     GXFightHub::setCurrent(this);
-    // The hub's segment lists show the stage screen's task cell unless they make their own.
-    GXScreenHooks::setSegmentCellFactory(
-        [](float width) -> engine::TableViewCell* { return GXOtherTaskCell::createWithWidth(width); });
     GXNavite::setMainSceneHooks({[] { destroyMainScene(); },
                                  [](int kind, const std::string& receipt) {
                                      if (instance) instance->postIAPValidateData(kind, receipt);

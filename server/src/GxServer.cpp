@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 
+#include "EventEndpoints.h"
 #include "HttpAnswers.h"
 #include "engine/base/Log.h"
 
@@ -50,8 +51,11 @@ bool GxServer::open(std::string& error)
     }
     sessions_ = std::make_unique<Sessions>(clock_, options_.sessionSeconds);
 
+    EventSocketServer::Settings socketSettings;
+    socketSettings.idleTimeout = std::chrono::seconds(options_.socketIdleSeconds);
     events_ = std::make_unique<EventSocketServer>(
-        [this](int uid, const std::string& key) { return sessions_->acceptsSocketKey(uid, key); });
+        [this](int uid, const std::string& key) { return sessions_->acceptsSocketKey(uid, key); }, socketSettings);
+    if (!openEvents(error)) return false;
     if (!events_->start(options_.host, options_.socketPort, error)) return false;
 
     http_ = std::make_unique<httplib::Server>();
@@ -74,6 +78,7 @@ bool GxServer::open(std::string& error)
                       "socket needs one (--public-host)", publicHost.c_str());
     const std::string gameHost = publicHost + ":" + std::to_string(httpPort_);
     game_ = std::make_unique<GameServer>(*world_, *sessions_, SocketEndpoint{publicHost, events_->port()});
+    addEventEndpoints(*game_, *eventEngine_);
     EntrySettings entry;
     entry.salt = options_.signSalt;
     entry.ok = options_.entryOk;
@@ -103,6 +108,7 @@ bool GxServer::open(std::string& error)
                            question == std::string::npos ? "" : request.target.substr(question + 1), request.body);
     });
     httpThread_ = std::thread([this] { http_->listen_after_bind(); });
+    eventEngine_->start();
     return true;
 }
 
@@ -115,6 +121,7 @@ void GxServer::stop()
 {
     if (http_) http_->stop();
     if (httpThread_.joinable()) httpThread_.join();
+    if (eventEngine_) eventEngine_->stop();
     if (events_) events_->stop();
 }
 

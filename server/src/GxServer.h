@@ -10,6 +10,7 @@
 #include "Catalogue.h"
 #include "Clock.h"
 #include "EntryServer.h"
+#include "EventEngine.h"
 #include "EventSocketServer.h"
 #include "GameServer.h"
 #include "Ranges.h"
@@ -44,11 +45,16 @@ public:
     World& world() { return *world_; }
     GameServer& game() { return *game_; }
     EventSocketServer& events() { return *events_; }
+    EventEngine& eventEngine() { return *eventEngine_; }
     Sessions& sessions() { return *sessions_; }
 
 private:
     explicit GxServer(const ServerOptions& options, const Clock* baseClock);
     bool open(std::string& error);
+    // GxServerEvents.cpp: the event engine with its store, and its test controls.
+    bool openEvents(std::string& error);
+    // Nothing for a verb that is not an event's; else the refusal (empty: done).
+    std::optional<std::string> serveEventControl(const std::string& verb, const nlohmann::json& body);
     void route(const httplib::Request& request, httplib::Response& response);
     void serveTestControl(const std::string& verb, const httplib::Request& request, httplib::Response& response);
     bool applyFault(const std::string& path, httplib::Response& response);
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<EntryServer> entry_;
     std::unique_ptr<GameServer> game_;
     std::unique_ptr<EventSocketServer> events_;
+    std::unique_ptr<EventEngine> eventEngine_;
     std::unique_ptr<httplib::Server> http_;
     std::thread httpThread_;
     int httpPort_ = 0;

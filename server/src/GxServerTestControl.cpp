@@ -86,6 +86,8 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
         } else if (verb == "broadcast") {
             auto lock = world_->lock();
             world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});
+        } else if (auto refusal = serveEventControl(verb, body)) {
+            if (!refusal->empty()) return fail(*refusal);
         } else {
             return fail("unknown test control " + verb);
         }

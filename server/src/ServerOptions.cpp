@@ -61,6 +61,8 @@ std::string usageText()
         "  --entry-msg TEXT       \"msg\" of the first-contact answer (default none)\n"
         "  --session-seconds N    idle seconds after which a token expires (default 86400)\n"
         "  --max-body N           largest accepted request body in bytes (default 65536)\n"
+        "  --socket-idle-seconds N  close an event socket that sent no frame for N seconds\n"
+        "                         (default 180: three of the client's heartbeats)\n"
         "  --request-log FILE     append every request as one JSON line, secrets masked\n"
         "  --test-control         enable fault injection and test hooks under /_test/ (loopback\n"
         "                         peers only; off by default)\n"
@@ -94,6 +96,8 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args,
          [&](const std::string& v) { return parseNumber(v, options.sessionSeconds) && options.sessionSeconds > 0; }},
         {"--max-body",
          [&](const std::string& v) { return parseNumber(v, options.maxBodyBytes) && options.maxBodyBytes > 0; }},
+        {"--socket-idle-seconds",
+         [&](const std::string& v) { return parseNumber(v, options.socketIdleSeconds) && options.socketIdleSeconds > 0; }},
         {"--request-log", [&](const std::string& v) { options.requestLogPath = v; return !v.empty(); }},
     };
 

@@ -4,17 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SqliteStatement.h"
 #include "engine/base/Log.h"
 
 namespace {
 
-struct Statement {
-    sqlite3_stmt* handle = nullptr;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
-    ~Statement() { sqlite3_finalize(handle); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-};
+using Statement = SqliteStatement;
 
 }  // namespace
 

@@ -5,10 +5,7 @@
 
 #include <set>
 
-#include "Fight/GXOtherTaskCell.h"
 #include "Framework/GXItemSprite.h"
-#include "Framework/GXSegmentTableLayer.h"
-#include "Framework/GXTableView.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
@@ -493,17 +490,6 @@ TEST_F(MainSceneTest, TheStageScreensSeeTheTutorialsWaitingIndexThroughTheirHub)
     EXPECT_EQ(hub.guideWaitingIndex(), -1) << "no step waits before the tutorial starts";
     main->guideWatingIndex(1);
     EXPECT_EQ(GXFightHub::current().guideWaitingIndex(), 1);
-}
-
-TEST_F(MainSceneTest, SegmentListsOfTheHubDefaultToTheStageCell) {
-    showHub();
-    auto* list = GXSegmentTableLayer::create();
-    list->setContentSize({600, 400});
-    list->layoutSubLayers();
-    auto* task = dynamic_cast<GXOtherTaskCell*>(list->getTableView()->cellAtIndex(0));
-    ASSERT_NE(task, nullptr);
-    EXPECT_EQ(task->getContentSize(), engine::Size(600, 80));
-    EXPECT_NE(task->getTitleLabel(), nullptr) << "built with its parts";
 }
 
 TEST_F(MainSceneTest, DestroyForgetsTheInstanceAndItsObservers) {

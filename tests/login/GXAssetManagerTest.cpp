@@ -158,9 +158,8 @@ TEST_F(GXAssetManagerTest, TheNextPackageCanStartFromTheSuccessReport) {
         if (recorder.successes.size() != 1) return;
         updater.setPackageUrl(url("b.zip"));
         updater.setPackageVersion("b.zip");
-        // It starts: the first worker counts as finished once it has reported. (Whether the
-        // second is still running by now is up to the scheduler: its package is tiny.)
-        EXPECT_TRUE(updater.update()) << "refused while the first worker was still counted as running";
+        // Started, not refused: the first worker counts as finished once it has reported.
+        EXPECT_TRUE(updater.update());
     };
     updater.update();
     ASSERT_TRUE(runUntilFinished(2));

@@ -15,6 +15,12 @@
 
 namespace {
 
+// The network thread publishes a connect's result in its flags before it writes the log line, so
+// a test that looks for the line waits for it.
+bool logged(const engine::LogCapture& log, const std::string& line) {
+    return waitUntil([&] { return log.contains(line); });
+}
+
 std::string header(unsigned length) {
     return {static_cast<char>(length >> 8), static_cast<char>(length & 0xff)};
 }
@@ -50,7 +56,7 @@ TEST_F(NetSocketTest, ConnectsAndExchangesFrames) {
     connect();
     EXPECT_FALSE(socket.IsConnecting());
     EXPECT_TRUE(log.contains("StartSocket connect"));
-    EXPECT_TRUE(log.contains("connect ok"));
+    EXPECT_TRUE(logged(log, "connect ok"));
 
     ASSERT_TRUE(socket.AddSendQueue(R"({"cmd":"heart"})"));
     ASSERT_TRUE(socket.AddSendQueue(""));
@@ -164,20 +170,21 @@ TEST(NetSocketConnect, ARefusedConnectEndsAndHoldsTheThreadUntilStopped) {
     NetSocket socket;
     const int port = LoopbackPeer::closedPort();
     socket.StartSocket(LoopbackPeer::kHost, port);
-    ASSERT_TRUE(waitUntil([&] { return !socket.IsConnecting(); }));
+    ASSERT_TRUE(logged(log, "connect failed"));
+    EXPECT_FALSE(socket.IsConnecting());
     EXPECT_FALSE(socket.IsConnected());
-    EXPECT_TRUE(log.contains("connect failed"));
 
     // The ended thread is still held: starting again only logs.
     log.clear();
     socket.StartSocket(LoopbackPeer::kHost, port);
     EXPECT_TRUE(log.contains("StartSocket connect"));
     EXPECT_FALSE(socket.IsConnecting());
+    EXPECT_FALSE(log.contains("connect failed"));
 
+    // After a stop the next start tries again.
     socket.StopSocket();
     socket.StartSocket(LoopbackPeer::kHost, port);
-    EXPECT_TRUE(socket.IsConnecting() || log.contains("connect failed"));
-    ASSERT_TRUE(waitUntil([&] { return !socket.IsConnecting(); }));
+    ASSERT_TRUE(logged(log, "connect failed"));
     EXPECT_FALSE(socket.IsConnected());
 }
 
@@ -223,18 +230,18 @@ TEST(NetSocketConnect, AConnectThatNeverCompletesTimesOut) {
     NetSocket socket;
     socket.setConnectTimeout(std::chrono::milliseconds(100));
     socket.StartSocket(LoopbackPeer::kHost, server.port());
-    ASSERT_TRUE(waitUntil([&] { return !socket.IsConnecting(); }));
+    ASSERT_TRUE(logged(log, "connect failed"));
+    EXPECT_FALSE(socket.IsConnecting());
     EXPECT_FALSE(socket.IsConnected());
-    EXPECT_TRUE(log.contains("connect failed"));
 }
 
 TEST(NetSocketConnect, AHostThatIsNotDottedIPv4TextFails) {
     engine::LogCapture log;
     NetSocket socket;
     socket.StartSocket("localhost", 1);
-    ASSERT_TRUE(waitUntil([&] { return !socket.IsConnecting(); }));
+    ASSERT_TRUE(logged(log, "connect failed"));
+    EXPECT_FALSE(socket.IsConnecting());
     EXPECT_FALSE(socket.IsConnected());
-    EXPECT_TRUE(log.contains("connect failed"));
 }
 
 TEST_F(NetSocketTest, StoppingAQuietConnectionIsPromptAndClosesIt) {
