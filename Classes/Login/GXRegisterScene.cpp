@@ -69,6 +69,7 @@ std::string GXRegisterScene::previewCaption(int hero) {
 
 bool GXRegisterScene::init() {
     if (!GXBaseScene::init()) return false;
+    engine::logMilestone("screen: %s", kind());
     const engine::Size win = getWinSize();
     const float height = getContentSize().height;
 
@@ -188,6 +189,7 @@ void GXRegisterOneScene::nextButtonClick(engine::Ref*) {
 void GXRegisterOneScene::netJsonDataProcess(JsonValue value, engine::HttpResponse*) {
     GXUser* user = GXUser::sharedInstance();
     user->setToken(engine::String::create(value["token"].getString()));
+    engine::logMilestone("sign-in: registered");
     GXScene* root = GXScene::create();
     GXMainScene* main = GXMainScene::sharedInstance();
     // The tutorial itself belongs to the main scene; it starts with the stage tab.

@@ -69,6 +69,7 @@ void GXWelcomeScene::setWebView(MxWebView* view) { WebView_ = view; }
 
 bool GXWelcomeScene::init() {
     if (!GXBaseTableLayer::init()) return false;
+    engine::logMilestone("screen: %s", kind());
     DownloadCacheArray_ = engine::Array::create();
     downloadIndex_ = 0;
     noticeId_ = 0;
@@ -255,6 +256,7 @@ void GXWelcomeScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* r
         const std::string tips = value["wechat_tips"].getString();
         if (!tips.empty()) storeServerText(kWechatTipsKey, tips);
     } else if (value["ok"].getInt() == kStatusSuccess) {
+        engine::logMilestone("sign-in: %s", value["reg"].getInt() == 1 ? "a new player, on to registration" : "signed in");
         // The hub's music; played here so that registration does not build the main scene.
         if (!GXUser::sharedInstance()->backGroundMusicOff)
             engine::AudioEngine::shared().playBackgroundMusic(kHubMusic, true);
@@ -273,6 +275,7 @@ void GXWelcomeScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* r
         }
     } else {
         const std::string message = value["msg"].getString();
+        engine::logMilestone("sign-in refused (%d): %s", value["ok"].getInt(), message.c_str());
         if (!message.empty()) GXAlertLayer::showInLayer(this, message);
     }
 
@@ -356,6 +359,7 @@ void GXWelcomeScene::makeCurrent(Server* server) {
     GXUser* user = GXUser::sharedInstance();
     user->setHostName(server->getHost());
     user->setServer(server);
+    engine::logMilestone("server chosen: %s (%s)", textOf(server->getName()).c_str(), textOf(server->getHost()).c_str());
     if (serverButton_) serverButton_->getTitleLabel()->setString(textOf(server->getName()));
     setServerState(server);
 }

@@ -31,13 +31,14 @@ TEST_F(SignInEndToEnd, NewPlayerRegistersAndReachesTheHubThenComesBackStraightIn
                                       "wait 0.5\n"
                                       "shot register-hero\n"
                                       "tap-image cardImage/button_big_sure.png\n"
-                                      "expect-text 填写昵称 5\n"
+                                      "expect-text 填写昵称 20\n"
                                       "type 星&月\n"
                                       "shot register-nickname\n"
                                       "tap-image cardImage/button_big_sure.png\n"
-                                      "expect-text 星&月 15\n"
+                                      "expect-text --outside-fields 星&月 15\n"
                                       "shot hub\n"
-                                      "quit\n");
+                                      "quit\n",
+                                      kOrderAndContent);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     for (const char* shot :
          {"splash", "download", "welcome", "servers", "register-hero", "register-nickname", "hub"})
@@ -49,9 +50,10 @@ TEST_F(SignInEndToEnd, NewPlayerRegistersAndReachesTheHubThenComesBackStraightIn
                                        "expect-text 二区 圣域 30\n"
                                        "tap-image welcome/buttonStar0.png\n"
                                        "expect-text 星&月 15\n"
-                                       "expect-text 世界BOSS 每日20:00开启 5\n"
+                                       "expect-text 世界BOSS 每日20:00开启 20\n"
                                        "shot home\n"
-                                       "quit\n");
+                                       "quit\n",
+                                       kOrderAndContent);
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_TRUE(shotExists("home"));
 
