@@ -38,6 +38,7 @@ public:
         thread_.join();
         for (auto& [easy, active] : active_) discard(easy);
         active_.clear();
+        for (CURL* easy : idle_) curl_easy_cleanup(easy);
         curl_multi_cleanup(multi_);
     }
 
@@ -90,7 +91,8 @@ private:
     void begin(const HttpTransfer& transfer) {
         auto active = std::make_unique<Active>();
         active->id = transfer.id;
-        CURL* easy = curl_easy_init();
+        CURL* easy = idle_.empty() ? curl_easy_init() : idle_.back();
+        if (!idle_.empty()) idle_.pop_back();
         curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -141,7 +143,7 @@ private:
                 result.error = active.error[0] ? active.error : curl_easy_strerror(code);
             }
             uint64_t id = active.id;
-            discard(easy);
+            recycle(easy);
             active_.erase(found);
             completion_(id, std::move(result));
         }
@@ -153,12 +155,27 @@ private:
         curl_easy_cleanup(easy);
     }
 
+    // A finished handle is kept for the next transfer, its options back to their defaults: a
+    // new handle each time costs more than the answer of a small request on loopback.
+    void recycle(CURL* easy) {
+        curl_multi_remove_handle(multi_, easy);
+        curl_slist_free_all(active_.at(easy)->headers);
+        if (idle_.size() >= kIdleHandles) {
+            curl_easy_cleanup(easy);
+            return;
+        }
+        curl_easy_reset(easy);
+        idle_.push_back(easy);
+    }
+
     Completion completion_;
     CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::vector<HttpTransfer> incoming_;
     bool stopping_ = false;
+    static constexpr size_t kIdleHandles = 4;
     std::unordered_map<CURL*, std::unique_ptr<Active>> active_;  // worker thread only
+    std::vector<CURL*> idle_;                                    // worker thread only
     std::thread thread_;
 };
 
