@@ -10,14 +10,16 @@ step() { echo; echo "== $* ($(date +%T))"; }
 JOBS=$(nproc)
 WERROR=OFF
 BENCH=ON
-# CI treats warnings as errors and builds only what the tests need (no benchmarks).
-[ "${CI:-}" = "true" ] && WERROR=ON && BENCH=OFF
+BUILD_TYPE=RelWithDebInfo
+# CI treats warnings as errors and builds only what the tests need: no benchmarks, and no
+# debug information in the normal tree (a fifth to a third of each file's compile time).
+[ "${CI:-}" = "true" ] && WERROR=ON && BENCH=OFF && BUILD_TYPE=Release
 
 step "dependencies"
 scripts/install-deps.sh
 
 step "normal build"
-cmake --preset default -DGX_WERROR=$WERROR -DGX_BUILD_BENCH=$BENCH >/dev/null
+cmake --preset default -DGX_WERROR=$WERROR -DGX_BUILD_BENCH=$BENCH -DCMAKE_BUILD_TYPE=$BUILD_TYPE >/dev/null
 cmake --build --preset default -j "$JOBS"
 step "all tests (normal build)"
 ctest --test-dir build --output-on-failure -j "$JOBS" --no-tests=error --timeout 300
