@@ -10,16 +10,18 @@ step() { echo; echo "== $* ($(date +%T))"; }
 JOBS=$(nproc)
 WERROR=OFF
 BENCH=ON
-BUILD_TYPE=RelWithDebInfo
+DEBUG_INFO=-g
 # CI treats warnings as errors and builds only what the tests need: no benchmarks, and no
-# debug information in the normal tree (a fifth to a third of each file's compile time).
-[ "${CI:-}" = "true" ] && WERROR=ON && BENCH=OFF && BUILD_TYPE=Release
+# debug information in the normal tree (a fifth to a third of each file's compile time; the
+# same optimisation as a developer's build).
+[ "${CI:-}" = "true" ] && WERROR=ON && BENCH=OFF && DEBUG_INFO=
 
 step "dependencies"
 scripts/install-deps.sh
 
 step "normal build"
-cmake --preset default -DGX_WERROR=$WERROR -DGX_BUILD_BENCH=$BENCH -DCMAKE_BUILD_TYPE=$BUILD_TYPE >/dev/null
+cmake --preset default -DGX_WERROR=$WERROR -DGX_BUILD_BENCH=$BENCH \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $DEBUG_INFO -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 $DEBUG_INFO -DNDEBUG" >/dev/null
 cmake --build --preset default -j "$JOBS"
 step "all tests (normal build)"
 ctest --test-dir build --output-on-failure -j "$JOBS" --no-tests=error --timeout 300
