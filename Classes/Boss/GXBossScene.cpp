@@ -1,6 +1,7 @@
 #include "Boss/GXBossScene.h"
 
 #include "Boss/BossCell1.h"
+#include "Boss/GXBossFightScene.h"
 #include "Boss/BossCell2.h"
 #include "Framework/GXAlertLayer.h"
 #include "Framework/GXEndpoints.h"
@@ -214,10 +215,13 @@ void GXBossScene::applyIndexAnswer(const JsonValue& value) {
 void GXBossScene::applyAttackAnswer(const JsonValue& value) {
     updateMyAttackLabelWithJson(value);
     scheduleOnce(&GXBossScene::updateTableView, 0);
-    // The playback of the attack is pushed over the lobby by the boss battle screens; an
-    // answer without a bout has nothing to play and only refreshes the lobby.
+    // An answer without a bout has nothing to play and only refreshes the lobby.
     const JsonValue bouts = value["fight"]["a"];
-    if (!bouts.isArray() || bouts.size() == 0) engine::log("boss attack: the answer has no bout to play");
+    if (!bouts.isArray() || bouts.size() == 0) {
+        engine::log("boss attack: the answer has no bout to play");
+        return;
+    }
+    GXBossFightScene::pushWithAnswer(value);
 }
 
 void GXBossScene::processNetStateWith(JsonValue value) {

@@ -10,6 +10,8 @@
 #include "../framework/ScreenHelpers.h"
 #include "Boss/BossCell1.h"
 #include "Boss/BossCell2.h"
+#include "Boss/GXBossFightScene.h"
+#include "Fight/GXFightClock.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXTableView.h"
 #include "Model/GXFightRecord.h"
@@ -273,6 +275,66 @@ TEST_F(BossSceneTest, CloseOnceThenLateAnswersChangeNothing) {
     EXPECT_EQ(lobby->getBoss(), nullptr) << "the late answer is not shown";
     push(R"({"boss_blood":1})");
     EXPECT_EQ(director->getRunningScene(), hub);
+}
+
+// One bout of the player against the boss; the answer's "data" is the lobby's.
+std::string attackAnswer(int bloodBefore, bool killed) {
+    const std::string v = killed ? "1" : "0";
+    return R"({"ok":1,"boss_blood":)" + std::to_string(bloodBefore) + R"(,"boss_blood_max":1000000,
+        "data":{"my_atk_total":1535,"my_atk_record":[{"title":"你对BOSS造成了 335 点伤害","color":"FFFF00","scale":1}],
+                "boss_blood":)" + std::to_string(killed ? 0 : bloodBefore - 335) + R"(,"boss_state":)" + (killed ? "2" : "1") + R"(},
+        "fight":{"a":[{"L":{"name":"星矢","sort":2,"ico":3,"level":10,"star":2,"atk":300,"unv":0,"unvact":0},
+                       "R":{"name":"冥王哈迪斯","sort":4,"ico":7,"level":60,"star":5,"atk":0,"unv":0,"unvact":0},"V":)" + v + R"(}],
+                 "b":{"V":1,"l_rate":100,"r_rate":0,"add_atk":35},"c":{"V":)" + v + R"(,"L":335,"R":0},
+                 "info":{"L":"小明","R":"冥王哈迪斯"},"award":{"money1":5000,"exp":50}}})";
+}
+
+TEST_F(BossSceneTest, AnAttackAppliesItsDataThenPlaysItsFightOverTheLobby) {
+    GXFightClock::setClock([] { return 0; });
+    engine::SdlRenderer* frame = useSoftwareWindow(640, 1136);
+    open(kLiveBoss);
+    server->answer(url("fight/wbb_fight"), HttpReply::ok(attackAnswer(600000, false)));
+    frameworktest::tapNode(cell()->getAttackButton(BossCell1::kAttackOneTag));
+    run(0.1);
+    EXPECT_EQ(lobby->getMyAtkTotal(), 1535);
+    EXPECT_EQ(lobby->getBoss()->getbossBlood(), 599665);
+    run(0.5);
+    auto fights = frameworktest::findAll<GXBossFightScene>(director->getRunningScene());
+    ASSERT_EQ(fights.size(), 1u);
+    GXBossFightLayer* playback = fights[0]->getBossLayer();
+    for (double t = 0; t < 60 && playback->getFloatType() != GXFightFloatLayer1::kTypeLose; t += 0.1) run(0.1);
+    ASSERT_EQ(playback->getFloatType(), GXFightFloatLayer1::kTypeLose);
+    EXPECT_EQ(playback->getLeftTotalLabel()->getString(), "335") << "the counter counts what the record says";
+    run(1);
+    testsupport::expectFrameMatchesReference(*frame, GX_BOSS_REFERENCE_DIR, "boss-fight-survived.png");
+    GXFightClock::setClock(nullptr);
+}
+
+TEST_F(BossSceneTest, AKillingAttackEndsWithTheKillBanner) {
+    GXFightClock::setClock([] { return 0; });
+    engine::SdlRenderer* frame = useSoftwareWindow(640, 1136);
+    open(kLiveBoss);
+    server->answer(url("fight/wbb_fight"), HttpReply::ok(attackAnswer(100, true)));
+    frameworktest::tapNode(cell()->getAttackButton(BossCell1::kAttackThreeTag));
+    run(0.6);
+    auto fights = frameworktest::findAll<GXBossFightScene>(director->getRunningScene());
+    ASSERT_EQ(fights.size(), 1u);
+    GXBossFightLayer* playback = fights[0]->getBossLayer();
+    for (double t = 0; t < 60 && playback->getFloatType() != GXFightFloatLayer1::kTypeWin; t += 0.1) run(0.1);
+    ASSERT_EQ(playback->getFloatType(), GXFightFloatLayer1::kTypeWin);
+    EXPECT_EQ(playback->getBloodLabel()->getString(), "0/1000000");
+    run(1);
+    testsupport::expectFrameMatchesReference(*frame, GX_BOSS_REFERENCE_DIR, "boss-fight-kill.png");
+    GXFightClock::setClock(nullptr);
+}
+
+TEST_F(BossSceneTest, AnAttackAnswerWithoutABoutOnlyRefreshes) {
+    open(kLiveBoss);
+    server->answer(url("fight/wbb_fight"), HttpReply::ok(R"({"ok":1,"data":{"my_atk_total":9},"fight":{"a":[]}})"));
+    frameworktest::tapNode(cell()->getAttackButton(BossCell1::kAttackOneTag));
+    run(1);
+    EXPECT_EQ(lobby->getMyAtkTotal(), 9);
+    EXPECT_TRUE(frameworktest::findAll<GXBossFightScene>(director->getRunningScene()).empty());
 }
 
 TEST_F(BossSceneTest, LobbyDuringTheEventLooksAsChecked) {
