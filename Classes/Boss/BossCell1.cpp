@@ -28,6 +28,7 @@ constexpr float kCountdownFromTop = 340;
 constexpr float kActionPointFromTop = 440;
 constexpr float kOwnListsFromTop = 670;
 constexpr float kWorldLineHeight = 34, kOwnLineHeight = 24;
+constexpr float kWorldLinesHeight = 360;  // from the top of the row to just above the blood bar
 constexpr float kBossScale = 1.5f;
 constexpr float kBobHeight = 10, kBobSeconds = 1;
 constexpr float kPulseSeconds = 0.15f;
@@ -211,11 +212,11 @@ void BossCell1::updateTime(Boss* boss) {
     countdownLabel->setString(GXCountdownText::startText(boss->getbossStartCountdown()));
 }
 
-int BossCell1::fillLines(Lines& lines, engine::Array* records) {
+int BossCell1::fillLines(Lines& lines, engine::Array* records, size_t first) {
     int filled = 0;
     for (int i = 0; i < kLineCount; ++i) {
         if (!lines[i]) continue;
-        GXFightRecord* record = recordAt(records, static_cast<size_t>(i));
+        GXFightRecord* record = recordAt(records, first + static_cast<size_t>(i));
         if (!record) {
             lines[i]->setString("");  // a shorter list leaves no stale line
             continue;
@@ -228,12 +229,31 @@ int BossCell1::fillLines(Lines& lines, engine::Array* records) {
 }
 
 void BossCell1::setWorldLines(engine::Array* records, bool pulseLast) {
-    const int filled = fillLines(worldLines, records);
-    for (int i = 0; i < filled; ++i) {
-        GXFightRecord* record = recordAt(records, static_cast<size_t>(i));
-        if (record->getscale() == 0) record->setscale(1.0f);
+    const size_t count = records ? records->count() : 0;
+    for (size_t i = 0; i < count; ++i) {
+        GXFightRecord* record = recordAt(records, i);
+        if (record && record->getscale() == 0) record->setscale(1.0f);
+    }
+    // A larger line takes a taller row, so that no line runs into the next; the newest lines
+    // that fit above the blood bar are shown, the oldest at the top.
+    size_t first = count;
+    float height = 0;
+    while (first > 0 && count - first < static_cast<size_t>(kLineCount)) {
+        GXFightRecord* record = recordAt(records, first - 1);
+        const float row = kWorldLineHeight * (record ? record->getscale() : 1);
+        if (height + row > kWorldLinesHeight) break;
+        height += row;
+        --first;
+    }
+    const int filled = fillLines(worldLines, records, first);
+    float top = kHeight;
+    for (int i = 0; i < kLineCount; ++i) {
+        GXFightRecord* record = i < filled ? recordAt(records, first + static_cast<size_t>(i)) : nullptr;
+        const float scale = record ? record->getscale() : 1;
         worldLines[i]->stopAllActions();
-        worldLines[i]->setScale(record->getscale());
+        worldLines[i]->setScale(scale);
+        worldLines[i]->setPosition(10, top);
+        top -= kWorldLineHeight * scale;
     }
     if (pulseLast && filled > 0) {
         engine::Label* last = worldLines[filled - 1];
@@ -244,14 +264,14 @@ void BossCell1::setWorldLines(engine::Array* records, bool pulseLast) {
 }
 
 void BossCell1::setMyLines(engine::Array* records) {
-    const int filled = fillLines(myLines, records);
+    const int filled = fillLines(myLines, records, 0);
     for (int i = 0; i < filled; ++i) {
         GXFightRecord* record = recordAt(records, static_cast<size_t>(i));
         engine::log("recive title %s", record->getTitle() ? record->getTitle()->getCString() : "");
     }
 }
 
-void BossCell1::setTopLines(engine::Array* records) { fillLines(topLines, records); }
+void BossCell1::setTopLines(engine::Array* records) { fillLines(topLines, records, 0); }
 
 void BossCell1::setMyTotal(int total) {
     if (myTotalLabel) myTotalLabel->setString(std::to_string(total));

@@ -47,7 +47,9 @@ public:
     // The countdown panel: hidden unless the boss is not yet open, then the time to the opening.
     void updateTime(Boss* boss);
 
-    // Entry i of each list goes to line i; lines past the list's end are emptied.
+    // Entry i of each list goes to line i; lines past the list's end are emptied. World lines
+    // take their record's scale and a row as tall; when larger lines leave no room for all,
+    // the newest that fit are shown. The last one pulses when asked (new lines came).
     void setWorldLines(engine::Array* records, bool pulseLast);
     void setMyLines(engine::Array* records);
     void setTopLines(engine::Array* records);
@@ -81,8 +83,8 @@ private:
     void attackClicked(engine::Ref* sender, engine::ControlEvent event);
     void showBossPicture(Boss* boss);
     void showBloodBar(Boss* boss);
-    // Title and colour of entry i into each line; returns the lines that got an entry.
-    static int fillLines(Lines& lines, engine::Array* records);
+    // Title and colour of entry first + i into line i; returns the lines that got an entry.
+    static int fillLines(Lines& lines, engine::Array* records, size_t first);
 
     GXTableCellDelegate* cellDelegate = nullptr;
 

@@ -190,6 +190,17 @@ TEST_F(BossSceneTest, EachPushMemberChangesOnlyItsPart) {
     EXPECT_GT(cell()->getWorldLine(9)->numberOfRunningActions(), 0u);
     EXPECT_EQ(cell()->getWorldLine(8)->numberOfRunningActions(), 0u);
 
+    // Larger lines take taller rows: the newest that fit, none running into the next.
+    std::string big = "[";
+    for (int i = 1; i <= 10; ++i) big += std::string(i > 1 ? "," : "") + R"({"title":"乙)" + std::to_string(i) + R"(","color":"FF8000","scale":1.5})";
+    push(R"({"fight_record":)" + big + "]}");
+    world = texts(&BossCell1::getWorldLine);
+    EXPECT_EQ(world[6], "乙10");
+    EXPECT_EQ(world[7], "");
+    EXPECT_EQ(world[0], "乙4");
+    for (int i = 0; i + 1 < 7; ++i)
+        EXPECT_FLOAT_EQ(cell()->getWorldLine(i)->getPositionY() - cell()->getWorldLine(i + 1)->getPositionY(), 34 * 1.5f);
+
     // Five own lines on two: the five new ones first, newest first; cut to ten.
     push(R"({"my_atk_total":5000,"my_atk_record":)" + lines("我", 1, 5) + "}");
     std::vector<std::string> own = texts(&BossCell1::getMyLine);
