@@ -153,6 +153,14 @@ TEST_F(BossSceneTest, CountdownShowsTheOpeningAndRefetchesOnceWhenItRunsOut) {
     EXPECT_TRUE(cell()->getBloodBar()->isVisible());
 }
 
+TEST_F(BossSceneTest, ReturnToTheForegroundRefetchesWhatTheStoppedTimersMissed) {
+    open(kLiveBoss);
+    engine::NotificationCenter::shared().postNotification("ApplicationWillEnterForegroundNOtification");
+    run(0.1);
+    EXPECT_EQ(server->sentTo(url("wbb/index")).size(), 2u);
+    EXPECT_EQ(lobby->getWordAttackArray()->count(), 2u) << "the snapshot replaces the lines";
+}
+
 TEST_F(BossSceneTest, ActionPointLabelFollowsTheUserClock) {
     user->setwbb_ap_value(3);
     user->setwbb_ap_max(5);
