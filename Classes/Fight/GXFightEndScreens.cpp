@@ -195,7 +195,7 @@ void GXFightFloatLayer1::addContinueBar(bool tapToLeave) {
 
 void GXFightFloatLayer1::showWinScreen() {
     playEndSound("sound/fightWin.mp3");
-    dropTitle("fightImage/fight_all_success.png");
+    dropTitle(winBannerImage());
     const float W = getContentSize().width;
     Award* award = fightData ? fightData->getAward() : nullptr;
     auto addGain = [&](const std::string& text, float y, int z) {

@@ -118,6 +118,8 @@ public:
     virtual void calculateResultAnimation2();
     virtual void allFightDidFinish(float dt = 0);
     virtual void showWinScreen();
+    // The banner the win screen drops.
+    virtual std::string winBannerImage() const { return "fightImage/fight_all_success.png"; }
     virtual void showLoseScreen();
     virtual void showLevelUpScreen();
     virtual void goOn();

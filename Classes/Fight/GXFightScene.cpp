@@ -21,7 +21,7 @@ bool GXFightScene::init() {
     engine::Size size = getContentSize();
     resultColumn = engine::LayerColor::create({0, 0, 0, 0}, size.width, size.height);
     addChild(resultColumn.get(), 1);
-    floatLayer = GXFightFloatLayer1::create();
+    floatLayer = createFloatLayer();
     if (!floatLayer) return false;
     floatLayer->setResultColumn(this);
     addChild(floatLayer.get(), 2);
@@ -31,17 +31,21 @@ bool GXFightScene::init() {
 namespace {
 
 GXFightScene* pushFightScene() {
-    auto* root = GXScene::create();
     auto* scene = GXFightScene::create();
-    if (!root || !scene) return nullptr;
+    return GXFightScene::pushOverRunningScene(scene) ? scene : nullptr;
+}
+
+}  // namespace
+
+bool GXFightScene::pushOverRunningScene(GXFightScene* scene) {
+    auto* root = GXScene::create();
+    if (!root || !scene) return false;
     root->addChild(scene);
     engine::logMilestone("screen: %s", scene->kind());
     engine::Director::getInstance()->pushScene(
         engine::TransitionMoveInT::create(GXFightScene::kPushDuration, root));
-    return scene;
+    return true;
 }
-
-}  // namespace
 
 GXFightScene* GXFightScene::pushWithAnswer(JsonValue answer) {
     GXFightScene* scene = pushFightScene();
@@ -101,23 +105,24 @@ void GXFightScene::addBoutRows(int n) {
         if (!bout) continue;
         const float y = size.height - 60 - 100 * float(shownBouts) - 10;
         const bool playerWon = bout->getVsResult() && bout->getVsResult()->getValue();
-        auto addCard = [&](Card* card, engine::Point anchor, float x, bool lost) {
-            if (!card) return;
-            GXCardBt* face = GXCardBt::createCardBtWithType(1, card->getSort(), card->getIco(),
-                                                            card->getLevel(), card->getStar(), 0, false);
-            if (!face) return;
-            face->setAnchorPoint(anchor);
-            face->setPosition(x, y);
-            face->setCascadeOpacityEnabled(true);
-            face->setOpacity(0);
-            resultColumn->addChild(face);
-            face->runAction(engine::FadeIn::create(0.3f));
-            if (lost) {
-                face->setFightResult(true);
-                face->enableSprite(face);
-            }
-        };
-        addCard(bout->getMyCard(), {0, 1}, 20, !playerWon);
-        addCard(bout->getEnemyCard(), {1, 1}, size.width - 20, playerWon);
+        addColumnCard(bout->getMyCard(), {0, 1}, {20, y}, !playerWon);
+        addColumnCard(bout->getEnemyCard(), {1, 1}, {size.width - 20, y}, playerWon);
+    }
+}
+
+void GXFightScene::addColumnCard(Card* card, engine::Point anchor, engine::Point position, bool lost) {
+    if (!card) return;
+    GXCardBt* face =
+        GXCardBt::createCardBtWithType(1, card->getSort(), card->getIco(), card->getLevel(), card->getStar(), 0, false);
+    if (!face) return;
+    face->setAnchorPoint(anchor);
+    face->setPosition(position);
+    face->setCascadeOpacityEnabled(true);
+    face->setOpacity(0);
+    resultColumn->addChild(face);
+    face->runAction(engine::FadeIn::create(0.3f));
+    if (lost) {
+        face->setFightResult(true);
+        face->enableSprite(face);
     }
 }

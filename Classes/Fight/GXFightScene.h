@@ -23,6 +23,8 @@ public:
     // scene and given the fight answer (or, for the fight after a story dialogue, the fight).
     static GXFightScene* pushWithAnswer(JsonValue answer);
     static GXFightScene* pushWithFight(Fight* fight);
+    // Puts a new fight scene (of any kind) into a root scene and slides it in the same way.
+    static bool pushOverRunningScene(GXFightScene* scene);
 
     GX_CREATE_FUNC(GXFightScene)
     bool init() override;
@@ -47,9 +49,13 @@ public:
 
 protected:
     ~GXFightScene() override = default;
+    // The playback the scene runs; variants of the fight play theirs.
+    virtual GXFightFloatLayer1* createFloatLayer() { return GXFightFloatLayer1::create(); }
 
     // Shows the rows of bouts [shownBouts, n).
     void addBoutRows(int n);
+    // A small card of the column, fading in; struck out when its side lost.
+    void addColumnCard(Card* card, engine::Point anchor, engine::Point position, bool lost);
 
     engine::RefPtr<Fight> fightData;
     engine::RefPtr<engine::LayerColor> resultColumn;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Boss/GXBossScene.h"
 #include "Fight/GXFightLayer.h"
 #include "Fight/GXFightScene.h"
 #include "Fight/GXFightSecLevelLayer.h"
@@ -504,7 +505,10 @@ void GXMainScene::goMessageLayer() { notYetAvailable("the messages screen"); }
 void GXMainScene::goPayLayer() { notYetAvailable("the recharge screen"); }
 void GXMainScene::goSetLayer() { notYetAvailable("the settings screen"); }
 void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }
-void GXMainScene::goWorldBossScene() { notYetAvailable("the world boss"); }
+void GXMainScene::goWorldBossScene() {
+    // Over the hub without a transition; its close button pops it.
+    engine::Director::getInstance()->pushScene(GXBossScene::sceneNode());
+}
 void GXMainScene::showFollowGiftLayer() {
     FollowWXLayer* panel = FollowWXLayer::create();
     panel->setPosition(0, 0);

@@ -459,6 +459,9 @@ Boss* ModelDataTool::initBossWithJsonBoxValue(const JsonValue& value) {
     applyInt(boss, &Boss::setpositionY, value, "position_y");
     applyInt(boss, &Boss::setbossBloodMax, value, "boss_blood_max");
     applyInt(boss, &Boss::setbossId, value, "card_id");
+    // The lobby counts down to the opening and shows the state, so both are read when sent.
+    applyInt(boss, &Boss::setBossState, value, "boss_state");
+    applyInt(boss, &Boss::setbossStartCountdown, value, "boss_start_countdown");
     // The server names the boss only in answers that carry "boss_name"; the name itself is
     // its card's name.
     if (value.has("boss_name")) boss->setbossName(readString(value, "card_name"));

@@ -83,12 +83,8 @@ BossEvent::Attack BossEvent::attack(int uid, const std::string& nickname, int da
     Attack result;
     result.bloodMax = bloodMax_;
     result.bloodBefore = result.bloodAfter = blood_;
-    switch (stateIn(announced_)) {
-    case 0: result.refusal = "世界BOSS战尚未开启"; return result;
-    case 2: result.refusal = "BOSS已被击败"; return result;
-    case 3: result.refusal = "本次世界BOSS战已结束"; return result;
-    default: break;
-    }
+    result.refusal = refusalIn(stateIn(announced_));
+    if (!result.refusal.empty()) return result;
     nlohmann::json own;
     strike(uid, nickname, std::max(0, damage), heavy, &own);
     result.bloodAfter = blood_;
@@ -99,6 +95,16 @@ BossEvent::Attack BossEvent::attack(int uid, const std::string& nickname, int da
                    {"boss_blood", blood_},
                    {"boss_state", stateIn(announced_)}};
     return result;
+}
+
+std::string BossEvent::refusalIn(int state)
+{
+    switch (state) {
+    case 0: return "世界BOSS战尚未开启";
+    case 2: return "BOSS已被击败";
+    case 3: return "本次世界BOSS战已结束";
+    default: return {};
+    }
 }
 
 int BossEvent::state()

@@ -62,7 +62,11 @@ public:
     // A player's attack dealing `damage`; heavy: the strong attack (its world line is larger).
     Attack attack(int uid, const std::string& nickname, int damage, bool heavy);
     int state();
+    // Why a boss in that state cannot be attacked; empty for an open boss.
+    static std::string refusalIn(int state);
     int bloodMax();
+    // How the boss looks (fixed for the server's life): the fights against it show its card.
+    const Look& look() const { return settings_.look; }
     // The outcome of the last cycle that ended ({"cycle","killed","blood","blood_max",
     // "ranking"}), null before the first; for the awards of the next login.
     nlohmann::json lastResult();

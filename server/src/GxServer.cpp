@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include "ConnectionWorkers.h"
+#include "BossEndpoints.h"
 #include "EventEndpoints.h"
 #include "HttpAnswers.h"
 #include "engine/base/Log.h"
@@ -91,6 +92,7 @@ bool GxServer::open(std::string& error)
     const std::string gameHost = publicHost + ":" + std::to_string(httpPort_);
     game_ = std::make_unique<GameServer>(*world_, *sessions_, SocketEndpoint{publicHost, events_->port()});
     addEventEndpoints(*game_, *eventEngine_);
+    addBossEndpoints(*game_, *eventEngine_);
     EntrySettings entry;
     entry.salt = options_.signSalt;
     entry.ok = options_.entryOk;

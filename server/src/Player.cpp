@@ -5,18 +5,18 @@
 
 #include <nlohmann/json.hpp>
 
-ActionPoints::Now ActionPoints::at(std::int64_t now) const
+ActionPoints::Now ActionPoints::at(std::int64_t now, int ceiling, int secondsPerPoint) const
 {
-    if (value >= kCeiling) return {value, 0};
+    if (value >= ceiling) return {value, 0};
     const std::int64_t elapsed = std::max<std::int64_t>(0, now - since);
-    const std::int64_t total = value + elapsed / kSecondsPerPoint;
-    if (total >= kCeiling) return {kCeiling, 0};
-    return {static_cast<int>(total), static_cast<int>(elapsed % kSecondsPerPoint)};
+    const std::int64_t total = value + elapsed / secondsPerPoint;
+    if (total >= ceiling) return {ceiling, 0};
+    return {static_cast<int>(total), static_cast<int>(elapsed % secondsPerPoint)};
 }
 
-void ActionPoints::settle(std::int64_t now)
+void ActionPoints::settle(std::int64_t now, int ceiling, int secondsPerPoint)
 {
-    const Now current = at(now);
+    const Now current = at(now, ceiling, secondsPerPoint);
     value = current.value;
     since = now - current.remain;
 }
@@ -52,7 +52,7 @@ void to_json(nlohmann::json& json, const Player& p)
             {"nickname", p.nickname}, {"sign", p.sign},         {"level", p.level},
             {"exp", p.exp},           {"vip", p.vip},           {"paidYuan", p.paidYuan},
             {"money1", p.money1},     {"money2", p.money2},     {"moneyS", p.moneyS},
-            {"moneyP", p.moneyP},     {"ap", p.ap},             {"maxBag", p.maxBag},
+            {"moneyP", p.moneyP},     {"ap", p.ap},             {"wbbAp", p.wbbAp},       {"maxBag", p.maxBag},
             {"openPositions", p.openPositions},                 {"part1", p.part1},
             {"part1Sub", p.part1Sub}, {"part2", p.part2},       {"part2Limit", p.part2Limit},
             {"part2Times", p.part2Times},                       {"part2Day", p.part2Day},
@@ -88,6 +88,7 @@ void from_json(const nlohmann::json& json, Player& p)
     read("moneyS", p.moneyS);
     read("moneyP", p.moneyP);
     read("ap", p.ap);
+    read("wbbAp", p.wbbAp);
     read("maxBag", p.maxBag);
     read("openPositions", p.openPositions);
     read("part1", p.part1);

@@ -40,9 +40,18 @@ struct ActionPoints {
         int value;
         int remain;  // seconds elapsed toward the next point, 0..299 (0 when full)
     };
-    Now at(std::int64_t now) const;
+    Now at(std::int64_t now) const { return at(now, kCeiling, kSecondsPerPoint); }
     // Folds the regenerated points into value; spending or adding starts from here.
-    void settle(std::int64_t now);
+    void settle(std::int64_t now) { settle(now, kCeiling, kSecondsPerPoint); }
+    // The same for points with limits of their own (the world boss's).
+    Now at(std::int64_t now, int ceiling, int secondsPerPoint) const;
+    void settle(std::int64_t now, int ceiling, int secondsPerPoint);
+};
+
+// The world boss's action points: spent by attacks on the boss, bought back with crystals.
+struct BossActionPoints {
+    static constexpr int kCeiling = 50;
+    static constexpr int kSecondsPerPoint = 12;
 };
 
 struct Player {
@@ -62,6 +71,7 @@ struct Player {
     std::array<int, 4> moneyS{};  // war souls: bronze, silver, gold, god
     std::array<int, 4> moneyP{};  // fragments: bronze, silver, gold, god
     ActionPoints ap;
+    ActionPoints wbbAp{BossActionPoints::kCeiling, 0};  // at the boss's limits
     int maxBag = 60;
     int openPositions = 3;  // line-up positions unlocked; the rest show their unlock text
     int part1 = 0;

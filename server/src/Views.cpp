@@ -34,6 +34,7 @@ nlohmann::json userdata(const World& world, const Player& p, const std::string& 
                         const SocketEndpoint& socket)
 {
     const auto ap = p.ap.at(world.now());
+    const auto bossAp = p.wbbAp.at(world.now(), BossActionPoints::kCeiling, BossActionPoints::kSecondsPerPoint);
     const auto power = world.lineupPower(p);
     const OwnedCard* face = p.card(p.lineup[0].heroBid);
     nlohmann::json part2Times = nlohmann::json::array();
@@ -87,10 +88,10 @@ nlohmann::json userdata(const World& world, const Player& p, const std::string& 
         {"bbs", 0},
         {"bbs_url", ""},
         {"data_version", world.catalogue().dataVersion()},
-        {"wbb_ap_value", 50},
-        {"wbb_ap_remain", 0},
-        {"wbb_ap_max", 50},
-        {"wbb_ap_return_time", 12},
+        {"wbb_ap_value", bossAp.value},
+        {"wbb_ap_remain", bossAp.remain},
+        {"wbb_ap_max", BossActionPoints::kCeiling},
+        {"wbb_ap_return_time", BossActionPoints::kSecondsPerPoint},
         {"wbb_info", "世界BOSS 每日20:00开启"},
         {"sw_enable", 1},
         {"sw_info", "星座战 每日21:00开启"},

@@ -2,6 +2,7 @@
 // windows with the war switch, the captions, and where its buttons lead.
 #include "HubTestSupport.h"
 
+#include "Boss/GXBossScene.h"
 #include "Card/GXCardBt.h"
 #include "Framework/GXItemSprite.h"
 #include "Platform/FollowWXLayer.h"
@@ -180,7 +181,6 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     const Case cases[] = {
         {home()->getFeatureMenu(), GXHomeLayer::kWarOrCombineTag, "stone combining is not in the game yet"},
         {home()->getFeatureMenu(), GXHomeLayer::kAwardTag, "the awards screen is not in the game yet"},
-        {home()->getFeatureMenu(), GXHomeLayer::kBossTag, "the world boss is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kMessageTag, "the messages screen is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kSettingsTag, "the settings screen is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kHelpTag, "the help page is not in the game yet"},
@@ -192,6 +192,12 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     }
     frameworktest::tapNode(home()->getIconMenu()->getChildByTag(GXHomeLayer::kForumTag));
     EXPECT_TRUE(hostWasAsked("openBBS()"));
+
+    // The boss button opens the lobby as a scene of its own over the hub.
+    frameworktest::tapNode(home()->getFeatureMenu()->getChildByTag(GXHomeLayer::kBossTag));
+    run(0.1);
+    EXPECT_EQ(frameworktest::findAll<GXBossScene>(director->getRunningScene()).size(), 1u);
+    EXPECT_EQ(server->sentTo(url("wbb/index")).size(), 1u);
 }
 
 TEST_F(HomeLayerTest, TheGiftIconOpensTheFollowUsPanelOverTheHub) {

@@ -161,6 +161,12 @@ TEST_F(ModelConversions, BossNameNeedsBossNameAndOtherKeysOnlyWhenPresent) {
     Boss* named = ModelDataTool::initBossWithJsonBoxValue(json(R"({"boss_name":1,"card_name":"冥王","card_id":33})"));
     EXPECT_EQ(textOf(named->getbossName()), "冥王");
     EXPECT_EQ(named->getbossId(), 33);
+    EXPECT_EQ(named->getBossState(), 0);
+    EXPECT_EQ(named->getbossStartCountdown(), 0);
+
+    Boss* opening = ModelDataTool::initBossWithJsonBoxValue(json(R"({"boss_state":1,"boss_start_countdown":42})"));
+    EXPECT_EQ(opening->getBossState(), 1);
+    EXPECT_EQ(opening->getbossStartCountdown(), 42);
 }
 
 TEST_F(ModelConversions, StagesNestAndKeepTheirOwnFields) {

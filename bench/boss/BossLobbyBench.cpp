@@ -1,0 +1,88 @@
+// The world boss lobby taking a burst of pushed world lines on the main thread: one "wbb" push
+// a line, each with the blood and a ranking, as the event socket hands them over during a busy
+// fight; per push what the lobby spends (the lists, the boss row refreshed in place), reported
+// against the 16.7 ms budget of a frame at 60 frames a second. Headless: the draw is not in it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "Boss/GXBossScene.h"
+#include "Model/GXUser.h"
+#include "Net/GXSocketManager.h"
+#include "Net/SocketMessage.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/network/HttpClient.h"
+#include "engine/network/InProcessHttpTransport.h"
+#include "engine/support/FileUtils.h"
+#include "engine/support/NotificationCenter.h"
+#include "engine/support/UserDefault.h"
+
+namespace {
+
+constexpr int kBurst = 100;
+constexpr double kBudgetSeconds = 1.0 / 60;
+constexpr const char* kIndex = R"({"ok":1,"data":{"boss_blood":900000,"boss_blood_max":1000000,"card_id":1,
+    "boss_state":1,"info_one":"普通攻击","info_three":"全力一击","award_info":"奖励"}})";
+
+GXBossScene* openLobby() {
+    static GXBossScene* lobby = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / "gx-boss-bench").string();
+        std::filesystem::create_directories(dir);
+        engine::FileUtils::resetForTests(dir);
+        engine::FileUtils::shared().addSearchPath(GX_BUILT_RESOURCE_DIR);
+        engine::UserDefault::resetForTests(dir + "/settings.sqlite");
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        director->setFrameSize({640, 1136});
+        director->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FixedWidth);
+        engine::InProcessHttpTransport& server = engine::InProcessHttpTransport::installShared();
+        GXUser* user = GXUser::sharedInstance();
+        user->setHostName(engine::String::create("gs.bench"));
+        user->setToken(engine::String::create("t"));
+        server.answer("http://gs.bench/wbb/index", engine::HttpReply::ok(kIndex));
+        engine::Scene* root = GXBossScene::sceneNode();
+        director->runWithScene(root);
+        director->runFor(0.2);
+        return static_cast<GXBossScene*>(root->getChildren().front().get());
+    }();
+    return lobby;
+}
+
+std::string pushText(int n) {
+    const std::string name = "玩家" + std::to_string(n);
+    return R"({"cmd":"wbb","data":{"boss_blood":)" + std::to_string(900000 - n) +
+           R"(,"boss_state":1,"fight_record":[{"title":")" + name + R"( 对BOSS造成了 1200 点伤害","color":"FFFFFF","scale":1}],)"
+           R"("top_record":[{"title":"第1名 )" + name + R"( 90000","color":"FF4040","scale":1}]}})";
+}
+
+void BM_LobbyBurstOfPushedLines(benchmark::State& state) {
+    GXBossScene* lobby = openLobby();
+    if (!lobby || !lobby->bossCell()) {
+        state.SkipWithError("the lobby did not show its boss");
+        return;
+    }
+    std::vector<JsonValue> pushes;
+    for (int n = 0; n < kBurst; ++n) pushes.push_back(JsonValue::parse(pushText(n)));
+    const std::string name = GXSocketManager::notificationName("wbb");
+    double measured = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const JsonValue& push : pushes)
+            engine::NotificationCenter::shared().postNotification(name, SocketMessage::create(push));
+        measured += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        engine::AutoreleasePool::framePool().drain();
+        state.ResumeTiming();
+    }
+    const double perPush = measured / double(state.iterations()) / kBurst;
+    state.counters["push_ms"] = perPush * 1000;
+    state.counters["budget_ratio"] = perPush / kBudgetSeconds;
+}
+BENCHMARK(BM_LobbyBurstOfPushedLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
