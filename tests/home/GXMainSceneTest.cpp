@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "Card/GXCardLayer.h"
 #include "Framework/GXItemSprite.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -55,12 +56,11 @@ TEST_F(MainSceneTest, TabSwitchFromADeepStackLeavesTheRootAndTheNewTab) {
     run(1);
     ASSERT_EQ(stackSize(), 4u);
 
-    engine::LogCapture log;
     tapTab(GXMainScene::kCardTab);
     EXPECT_EQ(stackSize(), 1u);
     EXPECT_EQ(main->getCurrentTab(), GXMainScene::kCardTab);
-    EXPECT_EQ(main->getContentRoot()->getChildrenCount(), 0u);
-    EXPECT_TRUE(log.contains("GXMainScene: the card screen (tab 2) is not in the game yet"));
+    ASSERT_EQ(main->getContentRoot()->getChildrenCount(), 1u);
+    EXPECT_TRUE(dynamic_cast<GXCardLayer*>(main->getContentRoot()->getChildByTag(GXCardLayer::kTag)));
     EXPECT_TRUE(main->tabItem(GXMainScene::kCardTab)->isSelected());
     EXPECT_FALSE(main->tabItem(GXMainScene::kHomeTab)->isSelected());
 
