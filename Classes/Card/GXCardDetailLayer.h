@@ -11,12 +11,12 @@
 
 #include <string>
 
+#include "Card/GXCardBt.h"
 #include "Framework/GXBaseTableLayer.h"
 #include "Model/Card.h"
 #include "Model/Equip.h"
 #include "engine/base/RefPtr.h"
 
-class GXCardBt;
 namespace engine {
 class Label;
 class Menu;

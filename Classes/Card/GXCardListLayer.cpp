@@ -9,6 +9,7 @@
 #include "Model/Equip.h"
 #include "Model/ModelDataTool.h"
 #include "engine/label/Label.h"
+#include "engine/menu/Menu.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/support/NotificationCenter.h"
@@ -56,7 +57,15 @@ bool GXCardListLayer::init() {
 
 void GXCardListLayer::layoutSubLayers() {
     GXFightSecLevelLayer::layoutSubLayers();
-    if (!tableView) return;
+    // The title gets a line of its own under the tab, and the list starts below it.
+    const float w = getContentSize().width, h = getContentSize().height;
+    const float m = segmentMenu ? segmentMenu->getContentSize().height : 0;
+    getTitleLabel()->setPosition(40, h - m - 20);
+    if (tipLabel) tipLabel->setPosition(w / 2, h - m - 80 - kTitleLineHeight);
+    initTableViewWith({w, h - m - 32 - kTitleLineHeight});
+    tableView->ignoreAnchorPointForPosition(false);
+    tableView->setAnchorPoint({0, 1});
+    tableView->setPosition(0, h - m + 2 - kTitleLineHeight);
     tableView->setVerticalFillOrder(engine::VerticalFillOrder::TopDown);
     tableView->reloadData();
 }

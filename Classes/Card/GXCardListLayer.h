@@ -15,6 +15,8 @@
 
 class GXCardListLayer : public GXFightSecLevelLayer, public GXTableCellDelegate {
 public:
+    static constexpr float kTitleLineHeight = 50;
+
     GX_CREATE_FUNC(GXCardListLayer)
     // The chooser of `equipType` (GXEquipType) for the 0-based line-up position, with its title.
     static GXCardListLayer* createWith(int equipType, int position);
