@@ -1,7 +1,9 @@
 // The card screen's paths: the bags, selling one card or every copy, the choosers, the
-// line-up's positions and equipment slots, and the card detail. The rules live in CardWorld;
-// every answer carries the envelope, so the line-up ("team") and the figures ("userdata":
-// silver, line-up totals, "max_lead", "max_bag") follow each change.
+// line-up's positions and equipment slots, and the card detail. The rules live in CardWorld.
+// Every change answers with the envelope, so the line-up ("team") and the figures
+// ("userdata": silver, line-up totals, "max_lead", "max_bag") follow it. The lists and the
+// detail change nothing and answer without it: the client re-asks its chooser list whenever
+// a "team" arrives, so a "team" in the list's own answer would ask again and again.
 
 #include "CardEndpoints.h"
 
@@ -100,8 +102,8 @@ GameAnswer cardInfo(GameRequest& request)
 
 void addCardEndpoints(GameServer& server)
 {
-    server.add("card/bag_list", Access::Session, Envelope::Full, bagList);
-    server.add("card/card_info", Access::Session, Envelope::Full, cardInfo);
+    server.add("card/bag_list", Access::Session, Envelope::None, bagList);
+    server.add("card/card_info", Access::Session, Envelope::None, cardInfo);
     const struct {
         int type;
         const char* sale;
@@ -119,7 +121,7 @@ void addCardEndpoints(GameServer& server)
         server.add(kind.sale, Access::Session, Envelope::Full, [type](GameRequest& r) { return sale(r, type, false); });
         if (kind.saleAll)
             server.add(kind.saleAll, Access::Session, Envelope::Full, [type](GameRequest& r) { return sale(r, type, true); });
-        server.add(kind.choose, Access::Session, Envelope::Full, [type](GameRequest& r) { return chooseList(r, type); });
+        server.add(kind.choose, Access::Session, Envelope::None, [type](GameRequest& r) { return chooseList(r, type); });
         server.add(kind.active, Access::Session, Envelope::Full, [type](GameRequest& r) { return activate(r, type); });
         if (kind.off)
             server.add(kind.off, Access::Session, Envelope::Full, [type](GameRequest& r) { return takeOff(r, type); });

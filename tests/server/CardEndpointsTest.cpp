@@ -218,7 +218,10 @@ TEST_F(CardPaths, TheDetailShowsAnyPlayersCardByBidAndCatalogueCardsByTheirPictu
     auto theirs = post("card/card_info", "type=1&bid=" + std::to_string(foreign));
     ASSERT_EQ(theirs["ok"], 1);
     EXPECT_EQ(theirs["card_info"]["active"], 1);
-    EXPECT_EQ(theirs["userdata"]["nickname"], "小明");
+    // Read only: no envelope (the client re-asks its lists whenever a "team" arrives).
+    EXPECT_FALSE(theirs.contains("team"));
+    EXPECT_FALSE(post("card/choose_role", "position=2").contains("team"));
+    EXPECT_FALSE(post("card/bag_list", "type=1").contains("team"));
 
     const int ico = player.card(stone)->cid;
     auto catalogue = post("card/card_info", "type=3&cid=" + std::to_string(ico));
