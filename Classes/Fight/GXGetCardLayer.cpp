@@ -2,6 +2,7 @@
 
 #include "Card/GXCardBt.h"
 #include "Fight/GXFightHub.h"
+#include "Framework/GXScene.h"
 #include "Framework/GXStarItem.h"
 #include "Framework/GXTools.h"
 #include "Model/Equip.h"
@@ -72,6 +73,17 @@ bool GXGetCardLayer::init() {
     addChild(strip, 1);
     addChild(engine::TapGestureRecognizer::create([this](engine::Point) { goOn(); }));
     return true;
+}
+
+GXGetCardLayer* GXGetCardLayer::presentAwardCards(bool box) {
+    engine::RefPtr<engine::Array> cards = GXUser::sharedInstance()->takeAwardCard();
+    if (!cards || cards->count() == 0) return nullptr;
+    auto* scene = GXScene::create();
+    auto* presentation = GXGetCardLayer::create();
+    scene->addChild(presentation);
+    engine::Director::getInstance()->pushScene(scene);
+    presentation->setCardSArray(cards.get(), box);
+    return presentation;
 }
 
 void GXGetCardLayer::setCardSArray(engine::Array* cards, bool box) {
@@ -162,7 +174,8 @@ void GXGetCardLayer::goOn() {
         engine::AudioEngine::shared().stopAllEffects();
         hub.playBackgroundMusic();
     }
-    user->setAwardCard(nullptr);
+    // Cards that arrived while these were shown are not these: they wait for the next presenter.
+    if (user->getAwardCard() == CardArray_.get()) user->setAwardCard(nullptr);
     engine::Director::getInstance()->popScene();
     hub.goPlayScriptWith(hub.getScript2Array());
     hub.setScript2Array(nullptr);

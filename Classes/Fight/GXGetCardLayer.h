@@ -3,6 +3,11 @@
 // pictures with their names; a tap skips the animation, the next tap leaves. In box mode (the
 // shop's luck boxes) a treasure box opens first. The caller puts the layer into a root scene of
 // its own; leaving pops that scene and plays the hub's after-fight dialogue, if any.
+//
+// Award cards are presented once: a screen whose answer may carry cards calls
+// presentAwardCards(), which takes the user's waiting cards (GXUser::takeAwardCard) and shows
+// them. Leaving clears the user's cards only when they are still the ones shown, so cards
+// that arrived during the presentation wait for the next presenter.
 
 #include "Framework/GXBaseLayer.h"
 #include "engine/base/Array.h"
@@ -15,6 +20,11 @@ class Sprite;
 class GXGetCardLayer : public GXBaseLayer {
 public:
     GX_CREATE_FUNC(GXGetCardLayer)
+    // The presenter's one step: takes the user's waiting award cards and, when there are any,
+    // pushes their presentation in a root scene of its own. The presentation, or nullptr when
+    // no card was waiting (the scene stack is then left alone).
+    static GXGetCardLayer* presentAwardCards(bool boxMode = false);
+
     bool init() override;
     const char* kind() const override { return "GXGetCardLayer"; }
 

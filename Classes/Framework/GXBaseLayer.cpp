@@ -119,6 +119,7 @@ engine::HttpRequest* GXBaseLayer::postURLWithTag(const std::string& path, const 
                                                  const std::string& tag) {
     const std::string url = requestUrlFor(path);
     if (!canRequestUrl(url)) return nullptr;  // the same URL is outstanding from this layer
+    requestTargets_.take(url);  // a target left by a failure nobody retried is not this request's
     stopIndicator();
 
     auto* request = engine::HttpRequest::create();
@@ -132,6 +133,22 @@ engine::HttpRequest* GXBaseLayer::postURLWithTag(const std::string& path, const 
     requestPending = true;
     startIndicator();
     return request;
+}
+
+engine::HttpRequest* GXBaseLayer::postURLForTarget(const std::string& path, const std::string& params,
+                                                    int targetId, const std::string& tag) {
+    const std::string url = requestUrlFor(path);
+    // A retry is out without being registered; its target must stay its own.
+    if (requestTargets_.isResending(url)) return nullptr;
+    engine::HttpRequest* request = postURLWithTag(path, params, tag);
+    if (request) requestTargets_.remember(url, targetId);
+    return request;
+}
+
+bool GXBaseLayer::markClosed() {
+    if (closed_) return false;
+    closed_ = true;
+    return true;
 }
 
 bool GXBaseLayer::canRequestUrl(const std::string& url) {
@@ -156,6 +173,8 @@ void GXBaseLayer::requestFinish(engine::HttpClient*, engine::HttpResponse* respo
     engine::NotificationCenter::shared().postNotification(kUnlockNotification);
 
     if (!response->isSucceeded()) {
+        if (closed_) return;  // nobody is left to retry for
+        requestTargets_.setResending(request->getUrl(), false);  // until the retry button
         setFailedRequest(request);
         GXAlertLayer* alert =
             GXAlertLayer::showInLayer(alertHost(), "网络不给力!", nullptr, "重新连接", this, kNetworkFailureAlertTag);
@@ -164,6 +183,13 @@ void GXBaseLayer::requestFinish(engine::HttpClient*, engine::HttpResponse* respo
         if (alert) alert->setUserObject(request);
         return;
     }
+
+    // The handlers below see the target this request was sent for; it is forgotten with them.
+    answerTarget_ = requestTargets_.take(request->getUrl());
+    struct ForgetTarget {
+        std::optional<int>& target;
+        ~ForgetTarget() { target.reset(); }
+    } forgetTarget{answerTarget_};
 
     const JsonValue value = JsonValue::parse(body);
     filterUserData(value);
@@ -175,6 +201,7 @@ void GXBaseLayer::requestFinish(engine::HttpClient*, engine::HttpResponse* respo
     }
 
     if (value.isObject() && value["ok"].getInt() == kStatusSuccess) {
+        if (closed_) return;
         if (value.has("msg")) GXAlertLayer::showInLayer(alertHost(), value["msg"].getString());
         netJsonDataProcess(value, response);
         if (cacheResponse) cacheData(response, body);
@@ -184,7 +211,7 @@ void GXBaseLayer::requestFinish(engine::HttpClient*, engine::HttpResponse* respo
     if (value.has("arena_data")) {
         GXUser::sharedInstance()->setArenaData(ModelDataTool::initAthleticsWithJsonBoxValue(value["arena_data"]));
     }
-    if (!value.isNull() && value.has("ok")) processNetStateWith(value);
+    if (!closed_ && !value.isNull() && value.has("ok")) processNetStateWith(value);
 }
 
 void GXBaseLayer::checkDataVersion(const JsonValue& value) {
@@ -208,7 +235,7 @@ void GXBaseLayer::filterUserData(JsonValue value) {
         user->setTeams(ModelDataTool::initTeamsArrayWithJsonBoxValue(value["team"]));
         engine::NotificationCenter::shared().postNotification(kTeamsNotification);
     }
-    if (value.has("award_card")) user->setAwardCard(ModelDataTool::initEquipArrayWithJsonBoxValue(value["award_card"]));
+    if (value.has("award_card")) user->addAwardCard(ModelDataTool::initEquipArrayWithJsonBoxValue(value["award_card"]));
     if (value.has("arena_data")) ModelDataTool::updateAthleticsWithJsonBox(value["arena_data"]);
     if (value.has("levelup")) user->setLevelUp(ModelDataTool::initLevelUpWithJsonBoxValue(value["levelup"]));
 }
@@ -253,6 +280,7 @@ void GXBaseLayer::alertLayerClickedButtonAtIndex(engine::Node* alert, int index)
             engine::HttpRequest* retry = alert->getUserObjectAs<engine::HttpRequest>();
             if (!retry) retry = FailedRequest_.get();
             if (retry) {
+                requestTargets_.setResending(retry->getUrl(), true);
                 engine::HttpClient::shared().send(retry);
                 requestPending = true;
                 startIndicator();

@@ -9,18 +9,28 @@
 // Receiving (`requestFinish`, on the main thread), in this order: the URL leaves the registry,
 // the indicator stops, "unlockNotificationIdentifier" is posted; a failed transfer keeps the
 // request and offers "重新连接" (which resends the identical bytes, old token included); then
-// the common envelope is applied to the user state ("userdata", "team", "award_card",
-// "arena_data", "levelup"), the server's data version is checked against the stored one
-// (a change empties the response cache), "dialog_award" is kept; an answer whose "ok" is the
-// integer 1 shows its "msg" if any and goes to the screen's `netJsonDataProcess` (and to the
-// cache when `cacheResponse` is set); any other "ok" goes to `processNetStateWith`: -1000
-// starts the sign-in again, 100 and 101 offer recharge or buying action points, 2, 3, 102 and
-// 103 are silent, the rest show "msg". A body that is not JSON only stops the indicator.
+// the common envelope is applied to the user state ("userdata", "team", "award_card" (added
+// to the cards not yet presented), "arena_data", "levelup"), the server's data version is
+// checked against the stored one (a change empties the response cache), "dialog_award" is
+// kept; an answer whose "ok" is the integer 1 shows its "msg" if any and goes to the screen's
+// `netJsonDataProcess` (and to the cache when `cacheResponse` is set); any other "ok" goes to
+// `processNetStateWith`: -1000 starts the sign-in again, 100 and 101 offer recharge or buying
+// action points, 2, 3, 102 and 103 are silent, the rest show "msg". A body that is not JSON
+// only stops the indicator.
+//
+// A request about one row or card goes through `postURLForTarget`, and its answer's handlers
+// read the row's id back with `answerTarget` (GXRequestTargets.h says why and how).
+//
+// Closing (`markClosed`): a screen that is closed while a request is out stays alive until the
+// answer comes, and then keeps only the envelope of it: the user state is updated, but nothing
+// is shown and the screen's handlers are not called.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Framework/GXAlertDelegate.h"
+#include "Framework/GXRequestTargets.h"
 #include "Model/JsonValue.h"
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
@@ -77,6 +87,13 @@ public:
     // --- the cycle's parts ----------------------------------------------------------------
     // The standard send with the screen's own tag; nullptr when the registry refused it.
     engine::HttpRequest* postURLWithTag(const std::string& path, const std::string& params, const std::string& tag);
+    // The standard send of a request about one row or card, whose id the answer reads back
+    // with answerTarget(). Refused (nullptr, nothing remembered) while a request to that URL is
+    // outstanding, its retry included.
+    engine::HttpRequest* postURLForTarget(const std::string& path, const std::string& params, int targetId,
+                                          const std::string& tag = "0");
+    // While an answer is handled: the id its request was sent for (none for other requests).
+    std::optional<int> answerTarget() const { return answerTarget_; }
     // False for an empty URL or one already outstanding; otherwise registers it.
     bool canRequestUrl(const std::string& url);
     void removeRequesetUrl(const std::string& url);
@@ -100,6 +117,10 @@ public:
     void setCacheResponse(bool cache) { cacheResponse = cache; }
     bool isCacheResponse() const { return cacheResponse; }
     bool isRequestPending() const { return requestPending; }
+    // Marks the screen closed; true only the first time, so that a second tap on a close
+    // button does nothing (it would pop the scene beneath).
+    bool markClosed();
+    bool isClosed() const { return closed_; }
 
 protected:
     ~GXBaseLayer() override = default;
@@ -117,4 +138,7 @@ private:
     engine::RefPtr<engine::Array> RequesetURLs_;
     std::weak_ptr<const void> layerDelegateLife_;
     engine::RefPtr<engine::HttpRequest> FailedRequest_;
+    GXRequestTargets requestTargets_;
+    std::optional<int> answerTarget_;
+    bool closed_ = false;
 };

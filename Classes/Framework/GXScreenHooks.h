@@ -1,8 +1,9 @@
 #pragma once
 // Screens of the layers above the framework that the framework itself opens: the welcome
 // screen (at launch, after a forced re-login, after logout) and the recharge screen (the
-// "去充值" button of a not-enough-currency alert). Those layers register their builders at
-// start; until one is registered the framework says so in the log and carries on.
+// "去充值" button of a not-enough-currency alert). The launch sequence registers them all
+// (Launch/GXGameScreens); until one is registered the framework says so in the log and
+// carries on.
 
 #include <functional>
 

@@ -92,6 +92,21 @@ void GXUser::updateApValueSchele(float) {
     setcoldTime(countDown(getcoldTime()));
 }
 
+void GXUser::addAwardCard(engine::Array* cards) {
+    if (!cards || cards->count() == 0) return;
+    if (!AwardCard_ || AwardCard_->count() == 0) {
+        setAwardCard(cards);
+        return;
+    }
+    engine::Array* joined = engine::Array::createWithArray(AwardCard_.get());
+    joined->addObjectsFromArray(cards);
+    setAwardCard(joined);
+}
+
+engine::RefPtr<engine::Array> GXUser::takeAwardCard() {
+    return std::move(AwardCard_);  // leaves the store empty
+}
+
 void GXUser::reset() {
     setNoGuide(0);
     setBBS(0);

@@ -44,7 +44,8 @@ public:
     GX_PROPERTY_RETAIN(engine::Dictionary, Part2Times)
     GX_PROPERTY_RETAIN(engine::Array, Teams)  // of Team, in line-up order
     GX_PROPERTY_RETAIN(engine::String, Token)
-    GX_PROPERTY_RETAIN(engine::Array, AwardCard)  // of Equip: cards just awarded
+    // Of Equip: cards awarded and not yet presented (see addAwardCard and takeAwardCard).
+    GX_PROPERTY_RETAIN(engine::Array, AwardCard)
     GX_PROPERTY_RETAIN(Athletics, ArenaData)
     GX_PROPERTY_RETAIN(LevelUp, LevelUp)  // the last level-up, shown after a fight
     GX_PROPERTY_RETAIN(engine::String, Account)
@@ -89,6 +90,15 @@ public:
     // figures, the broadcasts, the world-boss points and the war caption stay until the next
     // login's user data overwrites them.
     void reset();
+
+    // Awarded cards are handed over once. The envelope adds the cards of each answer to those
+    // still waiting, so a screen that receives cards and shows none leaves them for the next
+    // screen that presents cards; that screen takes them, which empties the store in the same
+    // step, and an answer arriving during the presentation starts a new store. The waiting
+    // array itself is never changed: a presentation may still be showing it.
+    void addAwardCard(engine::Array* cards);
+    // The waiting cards (none when there are none), forgotten by the store.
+    engine::RefPtr<engine::Array> takeAwardCard();
 
     // The user's own two requests: the pay information after a purchase ("role/getpayinfo",
     // also sent when "NeedRefresDisplayhUserDataNOtification" is posted) and logout ("logout").

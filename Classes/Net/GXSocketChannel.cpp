@@ -33,7 +33,12 @@ GXSocketChannel::GXSocketChannel(const std::string& pushCommand, PushHandler onP
     }
 }
 
-GXSocketChannel::~GXSocketChannel() {
+GXSocketChannel::~GXSocketChannel() { close(); }
+
+void GXSocketChannel::close() {
+    if (closed_) return;  // the socket may belong to the next channel screen by now
+    closed_ = true;
+    loggedIn_ = false;
     engine::NotificationCenter::shared().removeAllObservers(this);
     GXSocketManager* manager = GXSocketManager::sharedManager();
     manager->stopHeart();

@@ -9,7 +9,19 @@
 //    marks it logged in; a refused login is tried again on the next connection;
 //  - on return to the foreground with the socket down it forgets the login and logs in again
 //    (which reconnects); the first foreground event after opening changes nothing;
-//  - on destruction it removes its observers and stops the heartbeat and the socket.
+//  - close() removes its observers and stops the heartbeat and the socket, at once. A closed
+//    screen may live on until its outstanding request is answered (the request keeps it), and
+//    by then another channel screen may be open: so the screen closes its channel when the
+//    player closes it, not when it is destroyed. close() is idempotent, and the destructor only
+//    closes a channel that is still open (a screen discarded without its close button).
+//
+// The close button of a channel screen, once:
+//
+//   void GXBossLayer::closeClick() {
+//       if (!markClosed()) return;  // a second tap would pop the scene beneath
+//       channel_->close();          // late answers then keep only their envelope (GXBaseLayer)
+//       engine::Director::getInstance()->popScene();
+//   }
 
 #include <functional>
 #include <string>
@@ -27,6 +39,9 @@ public:
     GXSocketChannel& operator=(const GXSocketChannel&) = delete;
 
     bool isLoggedIn() const { return loggedIn_; }
+    // Stops listening and stops the heartbeat and the socket; nothing the second time.
+    void close();
+    bool isClosed() const { return closed_; }
 
 private:
     void onConnectState();
@@ -36,4 +51,5 @@ private:
     PushHandler onPush_;
     bool loggedIn_ = false;
     bool justOpened_ = true;
+    bool closed_ = false;
 };

@@ -2,10 +2,12 @@
 // moment of a fight: the black layer, the clipped background, the figure, the skill texts and
 // the frame animation over the band with both bout cards): the frame's timers and actions and
 // the software draw of a 640 × 1136 frame, reported against the 16.7 ms budget of 60 frames a
-// second. The recorded stage fight of the tests is played until its cut-in opens; when the
-// cut-in is over, the fight is set up again outside the measured time.
+// second, with the quads painted and those hidden under the cut-in. The recorded stage fight
+// of the tests is played until its cut-in opens; when the cut-in is over, the fight is set up
+// again outside the measured time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -85,9 +87,16 @@ void BM_FightFrameDuringCutIn(benchmark::State& state) {
         measured += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     double perFrame = measured / double(state.iterations());
+    const auto& stats = static_cast<engine::SdlRenderer&>(director->getRenderer()).stats();
+    state.counters["painted_quads"] = double(stats.quads) / double(stats.frames);
+    state.counters["hidden_quads"] = double(stats.hiddenQuads) / double(stats.frames);
     state.counters["frame_ms"] = perFrame * 1000;
     state.counters["budget_ratio"] = perFrame / kBudgetSeconds;
 }
-BENCHMARK(BM_FightFrameDuringCutIn)->Unit(benchmark::kMillisecond);
+// Run with --benchmark_repetitions=10: the minimum is what the frame costs on a quiet core,
+// the median what it costs on this machine as it is.
+BENCHMARK(BM_FightFrameDuringCutIn)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+});
 
 }  // namespace

@@ -1,15 +1,18 @@
-// The engine's renderer as the Java host drives it (com.gxengine.lib.EngineRenderer): surface
-// creation, one frame, pause and resume, all called on the host's rendering thread, which is the
-// engine's main thread. This library runs headless: the director keeps its null renderer and the
-// audio its silent back end.
+// The engine's renderer as the Java host drives it (com.gxengine.lib.EngineRenderer): content
+// and data directories, surface creation, one frame, the frame copied out, pause and resume,
+// all called on the host's rendering thread, which is the engine's main thread. Frames are
+// drawn by the software renderer; the audio keeps its silent back end.
 
 #include <jni.h>
 
-#include <chrono>
 #include <memory>
 
-#include "Framework/GXAppDelegate.h"
+#include "ContentPaths.h"
+#include "FrameLoop.h"
 #include "GXAndroidNavite.h"
+#include "HostKeyboard.h"
+#include "JniHelper.h"
+#include "Launch/GXAppDelegate.h"
 #include "Platform/GXNavite.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
@@ -19,34 +22,16 @@
 
 namespace {
 
-// Frame times from the wall clock; the first frame after a start or a resume counts as one
-// frame interval, so time spent paused is not played back.
-class FrameClock {
-public:
-    float next() {
-        const auto now = std::chrono::steady_clock::now();
-        const double interval = engine::Director::getInstance()->getAnimationInterval();
-        const double dt = started_ ? std::chrono::duration<double>(now - last_).count() : interval;
-        last_ = now;
-        started_ = true;
-        return static_cast<float>(dt < 0 ? 0 : dt);
-    }
-    void restart() { started_ = false; }
-
-private:
-    std::chrono::steady_clock::time_point last_;
-    bool started_ = false;
-};
-
-FrameClock& frameClock() {
-    static FrameClock clock;
-    return clock;
-}
+using gxlibrary::ContentPaths;
+using gxlibrary::FrameLoop;
 
 void startGame(int width, int height) {
     engine::log("renderer: surface %dx%d, starting the game", width, height);
+    if (!ContentPaths::shared().apply()) return;
     engine::Director::getInstance()->setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+    FrameLoop::shared().useSurface(width, height);
     GXNavite::setHost(std::make_unique<GXAndroidNavite>());
+    gxlibrary::followKeyboard();
     engine::Application& application = engine::Application::shared();
     application.setDelegate(&GXAppDelegate::shared());
     if (!application.launch()) engine::logAt(engine::LogLevel::Error, "renderer: the game did not start");
@@ -59,12 +44,29 @@ void contextRecreated() {
     engine::NotificationCenter::shared().postNotification("event_come_to_foreground");
 }
 
+// The directories only count before the game starts.
+bool tooLateFor(const char* what) {
+    if (!engine::Application::shared().hasLaunched()) return false;
+    engine::logAt(engine::LogLevel::Warning, "renderer: the game runs already; the %s directory stays", what);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
 
+JNIEXPORT void JNICALL Java_com_gxengine_lib_EngineRenderer_nativeSetResourcePath(JNIEnv* env, jclass,
+                                                                                 jstring directory) {
+    if (!tooLateFor("content")) ContentPaths::shared().setResourceDirectory(jni::toUtf8(env, directory));
+}
+
+JNIEXPORT void JNICALL Java_com_gxengine_lib_EngineRenderer_nativeSetWritablePath(JNIEnv* env, jclass,
+                                                                                 jstring directory) {
+    if (!tooLateFor("writable")) ContentPaths::shared().setWritableDirectory(jni::toUtf8(env, directory));
+}
+
 JNIEXPORT void JNICALL Java_com_gxengine_lib_EngineRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
-    frameClock().restart();
+    FrameLoop::shared().restartClock();
     if (engine::Application::shared().hasLaunched()) {
         contextRecreated();
     } else {
@@ -72,8 +74,18 @@ JNIEXPORT void JNICALL Java_com_gxengine_lib_EngineRenderer_nativeInit(JNIEnv*, 
     }
 }
 
-JNIEXPORT void JNICALL Java_com_gxengine_lib_EngineRenderer_nativeRender(JNIEnv*, jclass) {
-    engine::Director::getInstance()->tick(frameClock().next());
+JNIEXPORT void JNICALL Java_com_gxengine_lib_EngineRenderer_nativeRender(JNIEnv*, jclass) { FrameLoop::shared().render(); }
+
+JNIEXPORT jint JNICALL Java_com_gxengine_lib_EngineRenderer_nativeReadFrame(JNIEnv* env, jclass, jintArray argb) {
+    if (!argb) return 0;
+    const auto capacity = static_cast<size_t>(env->GetArrayLength(argb));
+    if (capacity < FrameLoop::shared().pixelCount()) return 0;
+    // Pinned for the copy only; nothing in between calls back into Java.
+    void* pixels = env->GetPrimitiveArrayCritical(argb, nullptr);
+    if (!pixels) return 0;
+    const size_t copied = FrameLoop::shared().copyFrame(static_cast<uint32_t*>(pixels), capacity);
+    env->ReleasePrimitiveArrayCritical(argb, pixels, copied ? 0 : JNI_ABORT);
+    return static_cast<jint>(copied);
 }
 
 JNIEXPORT void JNICALL Java_com_gxengine_lib_EngineRenderer_nativeOnPause(JNIEnv*, jclass) {
@@ -81,7 +93,7 @@ JNIEXPORT void JNICALL Java_com_gxengine_lib_EngineRenderer_nativeOnPause(JNIEnv
 }
 
 JNIEXPORT void JNICALL Java_com_gxengine_lib_EngineRenderer_nativeOnResume(JNIEnv*, jclass) {
-    frameClock().restart();
+    FrameLoop::shared().restartClock();
     if (engine::Application::shared().hasLaunched()) engine::Application::shared().enterForeground();
 }
 

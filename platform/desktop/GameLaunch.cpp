@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "Framework/GXAppDelegate.h"
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXScene.h"
-#include "Login/GXLoginScreens.h"
+#include "Launch/GXAppDelegate.h"
 #include "Platform/GXDesktopNavite.h"
 #include "Platform/GXNavite.h"
 #include "engine/audio/AudioEngine.h"
@@ -32,7 +31,6 @@ int runGame(DesktopHost& host, const ClientOptions& options) {
     services.account = options.account;
     services.openLinks = options.openLinks;
     GXNavite::setHost(std::make_unique<GXDesktopNavite>(std::move(services)));
-    GXLoginScreens::install();
 
     // Headless runs (tests, scripts) stay silent; a window plays sound when a device is there.
     if (!options.headless) engine::AudioEngine::setShared(engine::createSdlAudioEngine());

@@ -11,6 +11,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::int64_t nowSeconds() const = 0;
+    // Timed events count their phases in milliseconds; a clock without a finer source
+    // reports whole seconds.
+    virtual std::int64_t nowMilliseconds() const { return nowSeconds() * 1000; }
 };
 
 class SystemClock final : public Clock {
@@ -19,6 +22,11 @@ public:
     {
         using namespace std::chrono;
         return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    }
+    std::int64_t nowMilliseconds() const override
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     }
 };
 
@@ -39,6 +47,7 @@ class OffsetClock final : public Clock {
 public:
     explicit OffsetClock(const Clock& base) : base_(base) {}
     std::int64_t nowSeconds() const override { return base_.nowSeconds() + offset_.load(); }
+    std::int64_t nowMilliseconds() const override { return base_.nowMilliseconds() + offset_.load() * 1000; }
     void advance(std::int64_t seconds) { offset_ += seconds; }
 
 private:

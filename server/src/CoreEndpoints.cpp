@@ -12,6 +12,7 @@ nlohmann::json refusal(const std::string& message) { return {{"ok", 0}, {"msg", 
 // line-up. The client keeps "token" from here on.
 GameAnswer signedIn(GameRequest& request, Player& player)
 {
+    request.hold(player);
     const auto session = request.sessions.open(player.uid);
     GameAnswer answer;
     answer.body = {{"ok", 1},

@@ -31,21 +31,58 @@ std::optional<std::string> GameServer::handle(const std::string& path, const std
     if (endpoint == endpoints_.end()) return std::nullopt;
     const auto form = Form::parse(body);
     if (!form) return dumpAnswer({{"ok", 0}, {"msg", "请求格式错误"}});
-    // The text is written after the world's lock is released: that is half of the work.
+    // The text is written after the player's lock is released: that is half of the work.
     return dumpAnswer(answer(endpoint->second, *form));
+}
+
+void GameRequest::hold(Player& player)
+{
+    for (const Held& h : held)
+        if (h.player == &player) return;
+    auto lock = world.lockPlayer(player);
+    held.push_back({&player, std::move(lock), player});
+}
+
+void GameRequest::lockToRead(const Player& other)
+{
+    for (const Held& h : held)
+        if (h.player == &other) return;
+    std::unique_lock otherLock = world.lockPlayer(other, std::defer_lock);
+    if (held.empty()) {
+        otherLock.lock();
+    } else {
+        // Taken one after the other, two requests reading each other's player would wait
+        // forever: let go of ours and take both at once.
+        held.front().lock.unlock();
+        std::lock(held.front().lock, otherLock);
+        held.front().before = *held.front().player;  // it may have changed meanwhile
+    }
+    readLocks.push_back(std::move(otherLock));
+}
+
+bool GameRequest::commit(Player& changed)
+{
+    for (Held& h : held) {
+        if (h.player != &changed) continue;
+        if (!world.commit(changed, h.before)) return false;
+        h.before = changed;
+        return true;
+    }
+    return world.save(changed);  // not held: nothing to undo to
 }
 
 nlohmann::json GameServer::answer(const Endpoint& endpoint, const Form& form)
 {
-    auto lock = world_.lock();
-    GameRequest request{world_, sessions_, socket_, form, nullptr, form.text("token")};
+    const auto shared = world_.share();
+    GameRequest request{world_, sessions_, socket_, form, nullptr, form.text("token"), {}, {}};
     if (endpoint.access == Access::Session) {
         const auto uid = sessions_.resolve(request.token);
         request.player = uid ? world_.find(*uid) : nullptr;
         if (!request.player) return {{"ok", kExpired}, {"msg", "登录已过期，请重新登录"}};
+        request.hold(*request.player);
     }
     GameAnswer answer = endpoint.handler(request);
-    if (answer.changed && !world_.save(*answer.changed)) return {{"ok", 0}, {"msg", "服务器存档失败，请稍后再试"}};
+    if (answer.changed && !request.commit(*answer.changed)) return {{"ok", 0}, {"msg", World::kSaveFailed}};
     Player* shown = answer.envelopeFor ? answer.envelopeFor : request.player;
     if (endpoint.envelope != Envelope::None && shown) {
         if (!answer.body.contains("userdata")) answer.body["userdata"] = views::userdata(world_, *shown, {}, socket_);

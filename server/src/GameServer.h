@@ -1,14 +1,16 @@
 #pragma once
 // The game server: one small handler per path, behind one request cycle that parses the form,
-// checks the session token, runs the handler under the world's lock, adds the common envelope
-// ("userdata", "team", "system"."data_version", and "levelup"/"award_card" when the request
-// brought them), saves what changed and writes the JSON text.
+// checks the session token, runs the handler with the session's player locked, saves what
+// changed (or undoes it when the store refuses), adds the common envelope ("userdata", "team",
+// "system"."data_version", and "levelup"/"award_card" when the request brought them) and
+// writes the JSON text. Requests for different players run in parallel.
 // Nothing here knows HTTP, so tests can drive it in-process.
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,24 @@ struct GameRequest {
     const Form& form;
     Player* player = nullptr;  // the session's player; null on paths without a session
     std::string token;
+
+    // Locks a player for the rest of the request and keeps how it was, so that a change the
+    // store refuses can be undone. The session's player is held before the handler runs.
+    void hold(Player& held);
+    // Locks another player to read it. Both locks are taken afresh together, so two requests
+    // never wait for each other: call it before reading or changing the held player. At most
+    // one player is held when it is called.
+    void lockToRead(const Player& other);
+    // Saves a held player's change; when the store refuses, undoes it and answers false.
+    bool commit(Player& changed);
+
+    struct Held {
+        Player* player;
+        std::unique_lock<std::mutex> lock;
+        Player before;
+    };
+    std::vector<Held> held;
+    std::vector<std::unique_lock<std::mutex>> readLocks;
 };
 
 struct GameAnswer {

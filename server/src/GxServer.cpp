@@ -1,8 +1,11 @@
 #include "GxServer.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 #include <httplib.h>
 
+#include "ConnectionWorkers.h"
+#include "EventEndpoints.h"
 #include "HttpAnswers.h"
 #include "engine/base/Log.h"
 
@@ -38,8 +41,8 @@ bool GxServer::open(std::string& error)
     catalogue_ = std::move(built.catalogue);
     world_ = std::make_unique<World>(*catalogue_, clock_, (*ranges_)["vip"].max, options_.seed);
     if (!options_.statePath.empty()) {
-        auto opened = StateStore::open(options_.statePath);
-        if (!opened.store || !world_->attachStore(std::move(opened.store), error)) {
+        auto opened = StateStore::open(options_.statePath, options_.storeWaitMs);
+        if (!opened.store || !world_->attachStore(std::move(opened.store), error, options_.skipDamagedPlayers)) {
             if (error.empty()) error = opened.error;
             return false;
         }
@@ -50,17 +53,30 @@ bool GxServer::open(std::string& error)
     }
     sessions_ = std::make_unique<Sessions>(clock_, options_.sessionSeconds);
 
+    EventSocketServer::Settings socketSettings;
+    socketSettings.idleTimeout = std::chrono::seconds(options_.socketIdleSeconds);
     events_ = std::make_unique<EventSocketServer>(
-        [this](int uid, const std::string& key) { return sessions_->acceptsSocketKey(uid, key); });
+        [this](int uid, const std::string& key) { return sessions_->acceptsSocketKey(uid, key); }, socketSettings);
+    if (!openEvents(error)) return false;
     if (!events_->start(options_.host, options_.socketPort, error)) return false;
 
     http_ = std::make_unique<httplib::Server>();
     // Set before binding: accepted connections inherit it. Headers and body go out in two
     // writes, and keep-alive clients would otherwise wait for a delayed ACK on every answer.
     http_->set_tcp_nodelay(true);
+    // The library listens with a backlog of 5: clients arriving together beyond that wait for
+    // their connection to be retried a second or more later. Its socket is taken here to
+    // listen again with the system's backlog.
+    int listenFd = -1;
+    http_->set_socket_options([&listenFd](int fd) {
+        const int yes = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = fd;
+    });
     httpPort_ = options_.httpPort == 0 ? http_->bind_to_any_port(options_.host)
                                        : (http_->bind_to_port(options_.host, options_.httpPort) ? options_.httpPort : -1);
-    if (httpPort_ <= 0) {
+    http_->set_socket_options([](int) {});
+    if (httpPort_ <= 0 || listenFd < 0 || ::listen(listenFd, SOMAXCONN) != 0) {
         error = "cannot listen for HTTP on " + options_.host + ":" + std::to_string(options_.httpPort);
         return false;
     }
@@ -74,6 +90,7 @@ bool GxServer::open(std::string& error)
                       "socket needs one (--public-host)", publicHost.c_str());
     const std::string gameHost = publicHost + ":" + std::to_string(httpPort_);
     game_ = std::make_unique<GameServer>(*world_, *sessions_, SocketEndpoint{publicHost, events_->port()});
+    addEventEndpoints(*game_, *eventEngine_);
     EntrySettings entry;
     entry.salt = options_.signSalt;
     entry.ok = options_.entryOk;
@@ -84,14 +101,34 @@ bool GxServer::open(std::string& error)
     entry.packages = options_.packages;
     entry_ = std::make_unique<EntryServer>(entry, options_.testControl ? &control_ : nullptr);
 
+    http_->new_task_queue = [] { return new ConnectionWorkers(kMaxConnectionThreads); };
     http_->set_payload_max_length(options_.maxBodyBytes);
-    http_->set_keep_alive_max_count(1000000);
-    http_->set_keep_alive_timeout(30);
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) { route(request, response); };
-    http_->Post(R"(/.*)", handler);
-    http_->Get(R"(/.*)", handler);
+    http_->set_keep_alive_max_count(kKeepAliveRequests);
+    http_->set_keep_alive_timeout(kKeepAliveSeconds);
+    // The library would read a body sent in chunks whole, whatever its size: POST bodies are
+    // read here under the limit, other methods are not served, and GET bodies are not read.
+    http_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        using Outcome = httplib::Server::HandlerResponse;
+        const bool get = request.method == "GET" || request.method == "HEAD";
+        if (request.method != "POST" && !get) {
+            answerAndClose(response, 404, dumpAnswer({{"ok", 0}, {"msg", "未知的请求路径 " + request.path}}));
+            return Outcome::Handled;
+        }
+        // A multipart POST body would be collected by the library: forms only.
+        if ((get && hasTransferEncoding(request)) || request.is_multipart_form_data()) {
+            answerAndClose(response, 400, dumpAnswer({{"ok", 0}, {"msg", "请求无法处理"}}));
+            return Outcome::Handled;
+        }
+        return Outcome::Unhandled;
+    });
+    http_->Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& content) {
+        if (!readBody(request, response, content)) return;
+        route(request, response);
+    });
+    http_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) { route(request, response); });
     http_->set_error_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (!response.body.empty()) return;
+        if (!response.body.empty() || response.content_provider_) return;
         const std::string message = response.status == 413 ? "请求内容过长"
                                     : response.status == 404 ? "未知的请求路径 " + request.path
                                                              : "请求无法处理";
@@ -103,6 +140,7 @@ bool GxServer::open(std::string& error)
                            question == std::string::npos ? "" : request.target.substr(question + 1), request.body);
     });
     httpThread_ = std::thread([this] { http_->listen_after_bind(); });
+    eventEngine_->start();
     return true;
 }
 
@@ -115,7 +153,35 @@ void GxServer::stop()
 {
     if (http_) http_->stop();
     if (httpThread_.joinable()) httpThread_.join();
+    if (eventEngine_) eventEngine_->stop();
     if (events_) events_->stop();
+}
+
+bool GxServer::readBody(const httplib::Request& request, httplib::Response& response,
+                        const httplib::ContentReader& content)
+{
+    std::string body;
+    std::size_t received = 0;
+    const bool whole = content([&](const char* data, std::size_t length) {
+        received += length;
+        if (received <= options_.maxBodyBytes) body.append(data, length);
+        // Past the limit the rest is read and dropped, so the answer reaches a client that is
+        // still sending; one that goes on for too long loses its connection.
+        return received <= kMaxDrainedBytes;
+    });
+    // The routes and the request log read the body from the request; the library keeps that
+    // empty for handlers that read the body themselves.
+    const_cast<httplib::Request&>(request).body = std::move(body);
+    if (whole && received <= options_.maxBodyBytes) return true;
+    const std::string tooLong = dumpAnswer({{"ok", 0}, {"msg", "请求内容过长"}});
+    if (whole || response.status == 413) {  // 413: the library skipped a body of a declared length
+        answerJson(response, 413, tooLong);
+    } else if (received > options_.maxBodyBytes) {
+        answerAndClose(response, 413, tooLong);
+    } else {
+        answerAndClose(response, 400, dumpAnswer({{"ok", 0}, {"msg", "请求无法处理"}}));
+    }
+    return false;
 }
 
 void GxServer::route(const httplib::Request& request, httplib::Response& response)

@@ -10,6 +10,7 @@
 #include "Catalogue.h"
 #include "Clock.h"
 #include "EntryServer.h"
+#include "EventEngine.h"
 #include "EventSocketServer.h"
 #include "GameServer.h"
 #include "Ranges.h"
@@ -21,6 +22,7 @@
 #include "World.h"
 
 namespace httplib {
+class ContentReader;
 class Server;
 struct Request;
 struct Response;
@@ -44,11 +46,19 @@ public:
     World& world() { return *world_; }
     GameServer& game() { return *game_; }
     EventSocketServer& events() { return *events_; }
+    EventEngine& eventEngine() { return *eventEngine_; }
     Sessions& sessions() { return *sessions_; }
 
 private:
     explicit GxServer(const ServerOptions& options, const Clock* baseClock);
     bool open(std::string& error);
+    // GxServerEvents.cpp: the event engine with its store, and its test controls.
+    bool openEvents(std::string& error);
+    // Nothing for a verb that is not an event's; else the refusal (empty: done).
+    std::optional<std::string> serveEventControl(const std::string& verb, const nlohmann::json& body);
+    // Reads a request body of at most --max-body bytes, however it is framed; false when it
+    // answered the request itself (too long, broken off).
+    bool readBody(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& content);
     void route(const httplib::Request& request, httplib::Response& response);
     void serveTestControl(const std::string& verb, const httplib::Request& request, httplib::Response& response);
     bool applyFault(const std::string& path, httplib::Response& response);
@@ -67,6 +77,15 @@ private:
     std::unique_ptr<EntryServer> entry_;
     std::unique_ptr<GameServer> game_;
     std::unique_ptr<EventSocketServer> events_;
+    std::unique_ptr<EventEngine> eventEngine_;
+    // One thread per connection up to this many; idle keep-alive connections close after
+    // kKeepAliveSeconds, so a connection at the limit waits at most that long.
+    static constexpr std::size_t kMaxConnectionThreads = 1024;
+    static constexpr int kKeepAliveSeconds = 5;
+    static constexpr std::size_t kKeepAliveRequests = 1000;
+    // A body over --max-body is read on (and dropped) up to this, so the 413 reaches a client
+    // that sends its whole body before reading; past it the connection closes.
+    static constexpr std::size_t kMaxDrainedBytes = 16 * 1024 * 1024;
     std::unique_ptr<httplib::Server> http_;
     std::thread httpThread_;
     int httpPort_ = 0;

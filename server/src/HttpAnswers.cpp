@@ -33,4 +33,21 @@ void cutAfter(httplib::Response& response, std::string text, std::size_t sent, c
                                   });
 }
 
+void answerAndClose(httplib::Response& response, int status, std::string text)
+{
+    response.status = status;
+    response.set_header("Connection", "close");
+    auto shared = std::make_shared<std::string>(std::move(text));
+    response.set_content_provider(shared->size(), "application/json; charset=utf-8",
+                                  [shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      sink.write(shared->data() + offset, shared->size() - offset);
+                                      return false;  // all of it is out; ending here closes
+                                  });
+}
+
+bool hasTransferEncoding(const httplib::Request& request)
+{
+    return request.has_header("Transfer-Encoding");
+}
+
 }  // namespace answers

@@ -10,6 +10,7 @@ GameAnswer userInfo(GameRequest& request)
 {
     const Player* shown = request.world.find(request.form.integer("uid"));
     if (!shown) return {{{"ok", 0}, {"msg", "该玩家不存在"}}};
+    request.lockToRead(*shown);
     const World& world = request.world;
     const OwnedCard* lead = shown->card(shown->lineup[0].heroBid);
     const auto power = world.lineupPower(*shown);

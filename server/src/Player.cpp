@@ -1,6 +1,7 @@
 #include "Player.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -64,8 +65,13 @@ void to_json(nlohmann::json& json, const Player& p)
 void from_json(const nlohmann::json& json, Player& p)
 {
     const Player defaults;
+    // A member of the wrong type names itself: a damaged row is reported, not guessed at.
     auto read = [&](const char* key, auto& field) {
-        field = json.value(key, std::decay_t<decltype(field)>{field});
+        try {
+            field = json.value(key, std::decay_t<decltype(field)>{field});
+        } catch (const nlohmann::json::exception& e) {
+            throw std::runtime_error(std::string("member \"") + key + "\": " + e.what());
+        }
     };
     p = defaults;
     read("uid", p.uid);

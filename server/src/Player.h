@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -76,6 +77,8 @@ struct Player {
     std::vector<OwnedCard> cards;
     std::array<LineupSlot, kLineupSize> lineup{};
     std::vector<std::string> receipts;  // store orders already credited
+    // Event tries per stage and day. In memory only (not stored): a restart gives them back.
+    std::map<std::pair<int, std::int64_t>, int> eventTries;
 
     const OwnedCard* card(int bid) const;
     OwnedCard* card(int bid);

@@ -43,6 +43,16 @@ std::string RequestLog::maskSecrets(std::string_view body)
     return out;
 }
 
+std::string RequestLog::cutForLog(std::string text)
+{
+    if (text.size() <= kMaxLoggedBytes) return text;
+    const std::size_t size = text.size();
+    std::size_t cut = kMaxLoggedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;  // whole characters
+    text.resize(cut);
+    return text + "…(" + std::to_string(size) + " bytes)";
+}
+
 void RequestLog::append(std::int64_t time, std::string_view method, std::string_view path,
                         std::string_view query, std::string_view body)
 {
@@ -50,8 +60,8 @@ void RequestLog::append(std::int64_t time, std::string_view method, std::string_
     nlohmann::json line = {{"time", time},
                            {"method", std::string(method)},
                            {"path", std::string(path)},
-                           {"query", maskSecrets(query)},
-                           {"body", maskSecrets(body)}};
+                           {"query", cutForLog(maskSecrets(query))},
+                           {"body", cutForLog(maskSecrets(body))}};
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::lock_guard lock(mutex_);
     out_ << text << '\n';

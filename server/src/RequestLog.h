@@ -1,5 +1,6 @@
 #pragma once
-// Appends every request as one JSON line {"time","method","path","query","body"} for tests.
+// Appends every request as one JSON line {"time","method","path","query","body"} for tests;
+// long bodies are cut (kMaxLoggedBytes).
 // Secrets never reach the file: the values of the token, the platform login token, the
 // signature, receipts, login keys and platform extras are replaced by "***".
 
@@ -20,6 +21,9 @@ public:
 
     // The body with the values of secret keys masked; pairs keep their order and spelling.
     static std::string maskSecrets(std::string_view body);
+    // Bodies and queries are logged up to this many bytes, then "…" and the full size.
+    static constexpr std::size_t kMaxLoggedBytes = 2048;
+    static std::string cutForLog(std::string text);
     static bool isSecretKey(std::string_view key);
 
 private:

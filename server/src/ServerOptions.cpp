@@ -60,7 +60,15 @@ std::string usageText()
         "  --entry-ok N           \"ok\" of the first-contact answer: 1, 2, -1002, -1003 or 0 (default 1)\n"
         "  --entry-msg TEXT       \"msg\" of the first-contact answer (default none)\n"
         "  --session-seconds N    idle seconds after which a token expires (default 86400)\n"
-        "  --max-body N           largest accepted request body in bytes (default 65536)\n"
+        "  --max-body N           largest accepted request body in bytes, however it is sent\n"
+        "                         (default 65536)\n"
+        "  --socket-idle-seconds N  close an event socket that sent no frame for N seconds\n"
+        "                         (default 180: three of the client's heartbeats)\n"
+        "  --store-wait-ms N      how long a save waits for a state file that another program\n"
+        "                         holds locked before the request fails (default 2000)\n"
+        "  --skip-damaged-players start without stored players that cannot be read (they are\n"
+        "                         named in the log and kept in the file); by default such a\n"
+        "                         player stops the start\n"
         "  --request-log FILE     append every request as one JSON line, secrets masked\n"
         "  --test-control         enable fault injection and test hooks under /_test/ (loopback\n"
         "                         peers only; off by default)\n"
@@ -94,6 +102,10 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args,
          [&](const std::string& v) { return parseNumber(v, options.sessionSeconds) && options.sessionSeconds > 0; }},
         {"--max-body",
          [&](const std::string& v) { return parseNumber(v, options.maxBodyBytes) && options.maxBodyBytes > 0; }},
+        {"--socket-idle-seconds",
+         [&](const std::string& v) { return parseNumber(v, options.socketIdleSeconds) && options.socketIdleSeconds > 0; }},
+        {"--store-wait-ms",
+         [&](const std::string& v) { return parseNumber(v, options.storeWaitMs) && options.storeWaitMs >= 0; }},
         {"--request-log", [&](const std::string& v) { options.requestLogPath = v; return !v.empty(); }},
     };
 
@@ -105,6 +117,10 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args,
         }
         if (arg == "--test-control") {
             options.testControl = true;
+            continue;
+        }
+        if (arg == "--skip-damaged-players") {
+            options.skipDamagedPlayers = true;
             continue;
         }
         auto setter = valued.find(arg);

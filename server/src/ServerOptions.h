@@ -25,6 +25,9 @@ struct ServerOptions {
     std::string entryMessage;         // "msg" of the "init" answer
     int sessionSeconds = 24 * 3600;   // a token expires after this much idle time
     std::size_t maxBodyBytes = 64 * 1024;
+    int socketIdleSeconds = 180;      // an event socket without a frame for this long is closed
+    int storeWaitMs = 2000;           // how long a save waits for a state file locked elsewhere
+    bool skipDamagedPlayers = false;  // start without stored players that cannot be read
     bool showHelp = false;
 };
 

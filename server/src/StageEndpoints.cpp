@@ -3,14 +3,13 @@
 //
 // Story and dungeon fights follow the world's stage rules (StageFights); event fights cost
 // their action points and count their tries per player and day here (the stand-in keeps event
-// tries in memory only). Story stages bring their dialogues: the first stage of an area talks
-// before its first fight ("script1"), the last one after its first win ("script2").
+// tries in memory only, with the player). Story stages bring their dialogues: the first stage
+// of an area talks before its first fight ("script1"), the last one after its first win
+// ("script2").
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <optional>
-#include <tuple>
 
 #include "FightSides.h"
 #include "GameServer.h"
@@ -63,17 +62,14 @@ GameAnswer dungeonList(GameRequest& request)
     return {{{"ok", 1}, {"partdata", dungeons}}};
 }
 
-// Event tries per player, stage and day.
-struct EventTries {
-    std::map<std::tuple<int, int, std::int64_t>, int> used;
-    int left(const Player& player, const Event& event, const Stage& stage, std::int64_t day) const
-    {
-        const auto found = used.find({player.uid, stage.id, day});
-        return event.timesPerDay - (found == used.end() ? 0 : found->second);
-    }
-};
+// Event tries left to a player for a stage today.
+int triesLeft(const Player& player, const Event& event, const Stage& stage, std::int64_t day)
+{
+    const auto found = player.eventTries.find({stage.id, day});
+    return event.timesPerDay - (found == player.eventTries.end() ? 0 : found->second);
+}
 
-GameAnswer eventList(GameRequest& request, const EventTries& tries)
+GameAnswer eventList(GameRequest& request)
 {
     const std::int64_t day = request.world.now() / 86400;
     nlohmann::json events = nlohmann::json::array();
@@ -81,7 +77,7 @@ GameAnswer eventList(GameRequest& request, const EventTries& tries)
         nlohmann::json stages = nlohmann::json::array();
         for (const Stage& stage : event.stages) {
             nlohmann::json row = stageRow(stage);
-            row["times"] = tries.left(*request.player, event, stage, day);
+            row["times"] = triesLeft(*request.player, event, stage, day);
             row["award"] = awardRows(request.world, stage);
             stages.push_back(row);
         }
@@ -166,7 +162,7 @@ GameAnswer stageFight(GameRequest& request, bool story)
     return answer;
 }
 
-GameAnswer eventFight(GameRequest& request, EventTries& tries)
+GameAnswer eventFight(GameRequest& request)
 {
     Player& player = *request.player;
     World& world = request.world;
@@ -175,12 +171,12 @@ GameAnswer eventFight(GameRequest& request, EventTries& tries)
     for (const Event& event : world.catalogue().events()) {
         for (const Stage& stage : event.stages) {
             if (stage.id != stageId) continue;
-            if (tries.left(player, event, stage, day) <= 0) return {{{"ok", 0}, {"msg", "今日挑战次数已用完"}}};
+            if (triesLeft(player, event, stage, day) <= 0) return {{{"ok", 0}, {"msg", "今日挑战次数已用完"}}};
             player.ap.settle(world.now());
             if (player.ap.value < stage.ap)
                 return {{{"ok", StageFights::kNotEnoughActionPoints}, {"msg", "体力不足，是否购买体力？"}}};
             player.ap.value -= stage.ap;
-            ++tries.used[{player.uid, stage.id, day}];
+            ++player.eventTries[{stage.id, day}];
             GameAnswer answer;
             answer.changed = &player;
             nlohmann::json fight =
@@ -191,7 +187,7 @@ GameAnswer eventFight(GameRequest& request, EventTries& tries)
                 answer.levelup = world.gainExperience(player, stage.exp);
             }
             answer.body = {{"ok", 1}, {"fight", fight}, {"part_id", stage.id},
-                           {"thistimes", tries.left(player, event, stage, day)}};
+                           {"thistimes", triesLeft(player, event, stage, day)}};
             return answer;
         }
     }
@@ -228,17 +224,14 @@ void addStageEndpoints(GameServer& server)
 {
     using Access = GameServer::Access;
     using Envelope = GameServer::Envelope;
-    auto tries = std::make_shared<EventTries>();
     server.add("game/part_normal_list", Access::Session, Envelope::Full, storyList);
     server.add("game/part_copy_list", Access::Session, Envelope::Full, dungeonList);
-    server.add("game/part_act_list", Access::Session, Envelope::Full,
-               [tries](GameRequest& request) { return eventList(request, *tries); });
+    server.add("game/part_act_list", Access::Session, Envelope::Full, eventList);
     server.add("fight/part_normal", Access::Session, Envelope::Full,
                [](GameRequest& request) { return stageFight(request, true); });
     server.add("fight/part_copy", Access::Session, Envelope::Full,
                [](GameRequest& request) { return stageFight(request, false); });
-    server.add("fight/part_act", Access::Session, Envelope::Full,
-               [tries](GameRequest& request) { return eventFight(request, *tries); });
+    server.add("fight/part_act", Access::Session, Envelope::Full, eventFight);
     server.add("shop/buy_actionpoint", Access::Session, Envelope::Full, buyActionPoints);
     server.add("shop/use_skip_fight", Access::Session, Envelope::Full, useSkipFight);
 }

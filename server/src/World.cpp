@@ -2,27 +2,11 @@
 
 #include <algorithm>
 
+#include "Nicknames.h"
 #include "engine/base/Crypto.h"
 #include "engine/base/Log.h"
 
 namespace {
-
-// Number of characters of valid UTF-8 text, or -1 when the bytes are not UTF-8 or hold a
-// control character.
-int countCharacters(const std::string& text)
-{
-    int count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return -1;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return -1;
-        if (lead < 0x20 || lead == 0x7f) return -1;
-        i += length;
-    }
-    return count;
-}
 
 constexpr std::string_view kReceiptPrefix = "gxstore:";
 
@@ -40,17 +24,26 @@ World::World(const Catalogue& catalogue, const Clock& clock, int maxVip, std::ui
     broadcasts_ = {{"1", "欢迎来到圣域！<color#FFD700>首次充值</color>可获得丰厚奖励", "FFFFFF", 3}};
 }
 
-bool World::attachStore(std::unique_ptr<StateStore> store, std::string& error)
+bool World::attachStore(std::unique_ptr<StateStore> store, std::string& error, bool skipDamaged)
 {
-    auto contents = store->load(error);
+    auto contents = store->load(error, skipDamaged);
     if (!contents) return false;
-    players_ = std::move(contents->players);
-    for (const auto& [uid, player] : players_) {
-        nextUid_ = std::max(nextUid_, uid + 1);
-        for (const auto& card : player.cards) nextBid_ = std::max(nextBid_, card.bid + 1);
+    std::unique_lock directory(directoryMutex_);
+    std::lock_guard receipts(receiptsMutex_);
+    players_.clear();
+    locks_.clear();
+    identities_.clear();
+    receiptOwners_.clear();
+    int nextUid = nextUid_;
+    int nextBid = nextBid_;
+    for (auto& [uid, player] : contents->players) {
+        nextUid = std::max(nextUid, uid + 1);
+        for (const auto& card : player.cards) nextBid = std::max(nextBid, card.bid + 1);
+        for (const auto& key : player.receipts) receiptOwners_.emplace(key, uid);
+        addEntry(std::move(player));
     }
-    nextUid_ = std::max(nextUid_, contents->nextUid);
-    nextBid_ = std::max(nextBid_, contents->nextBid);
+    nextUid_ = std::max(nextUid, contents->nextUid);
+    nextBid_ = std::max(nextBid, contents->nextBid);
     store_ = std::move(store);
     return true;
 }
@@ -60,60 +53,113 @@ bool World::save(const Player& player)
     return !store_ || store_->save(player, nextUid_, nextBid_);
 }
 
+bool World::commit(Player& player, const Player& before)
+{
+    if (save(player)) return true;
+    {
+        std::lock_guard receipts(receiptsMutex_);
+        for (const auto& key : player.receipts)
+            if (std::find(before.receipts.begin(), before.receipts.end(), key) == before.receipts.end())
+                receiptOwners_.erase(key);
+    }
+    player = before;
+    engine::logAt(engine::LogLevel::Warning, "world: player %d keeps the state the store holds", player.uid);
+    return false;
+}
+
+std::unique_lock<std::mutex> World::lockPlayer(const Player& player)
+{
+    std::unique_lock lock = lockPlayer(player, std::defer_lock);
+    lock.lock();
+    return lock;
+}
+
+std::unique_lock<std::mutex> World::lockPlayer(const Player& player, std::defer_lock_t)
+{
+    std::mutex* mutex = nullptr;
+    {
+        // Entries are never removed, so the mutex outlives the directory's lock; a request
+        // that holds a player and looks up another must never wait behind this one.
+        // Found by address: even the uid is written when a refused change is undone.
+        std::shared_lock directory(directoryMutex_);
+        mutex = locks_.at(&player);
+    }
+    return std::unique_lock(*mutex, std::defer_lock);
+}
+
 Player* World::find(int uid)
 {
+    std::shared_lock directory(directoryMutex_);
     const auto found = players_.find(uid);
-    return found == players_.end() ? nullptr : &found->second;
+    return found == players_.end() ? nullptr : &found->second.player;
 }
 
 Player* World::findByIdentity(const std::string& puid, const std::string& udid)
 {
-    for (auto& [uid, player] : players_) {
-        if (!puid.empty() ? player.puid == puid : (!udid.empty() && player.puid.empty() && player.udid == udid))
-            return &player;
+    std::shared_lock directory(directoryMutex_);
+    const Identity* known = identityOwner(puid, udid);
+    return known ? known->player : nullptr;
+}
+
+void World::addEntry(Player player)
+{
+    Entry& entry = players_[player.uid];
+    identities_.push_back({player.puid, player.udid, player.nickname, player.sign, &entry.player});
+    entry.player = std::move(player);
+    locks_[&entry.player] = &entry.mutex;
+}
+
+const World::Identity* World::identityOwner(const std::string& puid, const std::string& udid) const
+{
+    for (const Identity& known : identities_) {
+        if (!puid.empty() ? known.puid == puid : (!udid.empty() && known.puid.empty() && known.udid == udid))
+            return &known;
     }
     return nullptr;
 }
 
 Player* World::findByNickname(const std::string& nickname)
 {
-    for (auto& [uid, player] : players_)
-        if (player.nickname == nickname) return &player;
+    std::shared_lock directory(directoryMutex_);
+    return nicknameOwner(nickname);
+}
+
+Player* World::nicknameOwner(const std::string& nickname)
+{
+    for (const Identity& known : identities_)
+        if (known.nickname == nickname) return known.player;
     return nullptr;
 }
 
 std::pair<const Player*, const OwnedCard*> World::findCard(int bid) const
 {
-    for (const auto& [uid, player] : players_)
-        if (const OwnedCard* card = player.card(bid)) return {&player, card};
+    std::shared_lock directory(directoryMutex_);
+    for (const auto& [uid, entry] : players_)
+        if (const OwnedCard* card = entry.player.card(bid)) return {&entry.player, card};
     return {nullptr, nullptr};
 }
 
 std::string World::nicknameRefusal(const std::string& nickname)
 {
-    if (nickname.empty()) return "昵称不能为空";
-    const int characters = countCharacters(nickname);
-    if (characters < 0) return "昵称含有非法字符";
-    if (characters > kMaxNicknameCharacters)
-        return "昵称不能超过" + std::to_string(kMaxNicknameCharacters) + "个字";
-    if (nickname.find_first_not_of(' ') == std::string::npos) return "昵称不能为空";
-    return {};
+    return nicknames::refusal(nickname, kMaxNicknameCharacters);
 }
 
 World::Creation World::createRole(const std::string& puid, const std::string& udid,
                                   const std::string& nickname, int heroCid)
 {
     if (puid.empty() && udid.empty()) return {nullptr, "缺少账号信息，请重新登录"};
-    if (Player* existing = findByIdentity(puid, udid)) {
-        if (existing->nickname == nickname && existing->sign == heroCid) return {existing, {}};
+    // Creations wait for each other: identities and nicknames stay unique.
+    std::unique_lock directory(directoryMutex_);
+    if (const Identity* existing = identityOwner(puid, udid)) {
+        if (existing->nickname == nickname && existing->sign == heroCid) return {existing->player, {}};
         return {nullptr, "该账号已经创建过角色"};
     }
     if (heroCid < 1 || heroCid > 12) return {nullptr, "请选择一个黄金辉铠使"};
     if (std::string refusal = nicknameRefusal(nickname); !refusal.empty()) return {nullptr, refusal};
-    if (findByNickname(nickname)) return {nullptr, "该昵称已被使用"};
+    if (nicknameOwner(nickname)) return {nullptr, "该昵称已被使用"};
 
     Player player;
-    player.uid = nextUid_++;
+    player.uid = nextUid_;
     player.puid = puid;
     player.udid = udid;
     player.nickname = nickname;
@@ -121,11 +167,18 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
     player.money1 = 5000;
     player.money2 = 100;
     player.ap.since = now();
-    Player& stored = players_.emplace(player.uid, std::move(player)).first->second;
-    stored.lineup[0].heroBid = giveCard(stored, kHero, heroCid).bid;
-    stored.lineup[1].heroBid = giveCard(stored, kHero, Catalogue::kCompanionHero).bid;
-    for (int cid : Catalogue::kStarterMaterials) giveCard(stored, kHero, cid);
-    giveCard(stored, kStone, catalogue_.stoneIcos().front());
+    player.lineup[0].heroBid = giveCard(player, kHero, heroCid).bid;
+    player.lineup[1].heroBid = giveCard(player, kHero, Catalogue::kCompanionHero).bid;
+    for (int cid : Catalogue::kStarterMaterials) giveCard(player, kHero, cid);
+    giveCard(player, kStone, catalogue_.stoneIcos().front());
+    ++nextUid_;
+    if (!save(player)) {
+        --nextUid_;  // nobody else creates while the directory is locked
+        return {nullptr, kSaveFailed};
+    }
+    const int uid = player.uid;
+    addEntry(std::move(player));
+    Player& stored = players_.at(uid).player;
     engine::log("world: created player %d \"%s\" with hero %d", stored.uid, stored.nickname.c_str(), heroCid);
     return {&stored, {}};
 }
@@ -134,7 +187,7 @@ OwnedCard& World::giveCard(Player& player, int type, int cid, int level)
 {
     const CardType* kind = catalogue_.find(type, cid);
     OwnedCard card;
-    card.bid = nextBid_++;
+    card.bid = nextBid_.fetch_add(1);
     card.type = type;
     card.cid = cid;
     card.level = level;
@@ -271,11 +324,14 @@ World::Payment World::pay(Player& player, const std::string& receipt)
     if (pack == payPacks_.end()) return {nullptr, false, "未知的充值商品"};
 
     const std::string key = pid + ":" + order;
-    if (std::find(player.receipts.begin(), player.receipts.end(), key) != player.receipts.end())
-        return {&*pack, false, {}};
-    for (const auto& [uid, other] : players_)
-        if (std::find(other.receipts.begin(), other.receipts.end(), key) != other.receipts.end())
+    {
+        std::lock_guard receipts(receiptsMutex_);
+        const auto [owner, added] = receiptOwners_.try_emplace(key, player.uid);
+        if (!added) {
+            if (owner->second == player.uid) return {&*pack, false, {}};
             return {nullptr, false, "该订单已被使用"};
+        }
+    }
     player.receipts.push_back(key);
     player.money2 += pack->crystals;
     player.paidYuan += pack->price;
@@ -284,8 +340,15 @@ World::Payment World::pay(Player& player, const std::string& receipt)
     return {&*pack, true, {}};
 }
 
+std::vector<Broadcast> World::broadcasts() const
+{
+    std::lock_guard lock(broadcastsMutex_);
+    return broadcasts_;
+}
+
 void World::addBroadcast(Broadcast broadcast)
 {
+    std::lock_guard lock(broadcastsMutex_);
     std::erase_if(broadcasts_, [&](const Broadcast& b) { return b.id == broadcast.id; });
     broadcasts_.push_back(std::move(broadcast));
 }

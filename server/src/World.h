@@ -1,15 +1,23 @@
 #pragma once
 // The game world and its rules: the players, their creation, currencies, levels, VIP, the
 // line-up and its combat power, store receipts, broadcasts. Every rule that decides an
-// outcome lives here (fights in FightEngine), so endpoints stay thin. Not thread-safe by
-// itself: the game server holds lock() for the whole of a request.
+// outcome lives here (fights in FightEngine), so endpoints stay thin.
+//
+// Locking: requests for different players run in parallel. A request holds share() for its
+// whole length and lockPlayer() for each player it reads or changes; world-wide state (the
+// directory of players, the id counters, the credited orders, the broadcasts, the store)
+// sits behind its own short locks inside. lock() stops every request: for test controls and
+// tests that look at players from outside.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,31 +46,46 @@ public:
     World(const Catalogue& catalogue, const Clock& clock, int maxVip, std::uint64_t fightSeed = 1);
 
     // Loads the stored world and keeps it up to date from now on; false with an error when the
-    // file cannot be used.
-    bool attachStore(std::unique_ptr<StateStore> store, std::string& error);
+    // file cannot be used. skipDamaged: players that cannot be read are left out instead.
+    bool attachStore(std::unique_ptr<StateStore> store, std::string& error, bool skipDamaged = false);
     // Writes a changed player (one transaction); false when the state file refused it.
     bool save(const Player& player);
+    // Saves a changed player; when the state file refuses it, the player goes back to how it
+    // was before the change (with the orders it had credited), so the world never holds what
+    // the store does not. Call with the player locked.
+    bool commit(Player& player, const Player& before);
 
-    std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
+    // Every request holds this for its whole length.
+    std::shared_lock<std::shared_mutex> share() { return std::shared_lock(gate_); }
+    // Waits for the requests in flight and keeps new ones out.
+    std::unique_lock<std::shared_mutex> lock() { return std::unique_lock(gate_); }
+    // One player's record, for the request that reads or changes it.
+    std::unique_lock<std::mutex> lockPlayer(const Player& player);
+    std::unique_lock<std::mutex> lockPlayer(const Player& player, std::defer_lock_t);  // not yet locked
     std::int64_t now() const { return clock_.nowSeconds(); }
     const Catalogue& catalogue() const { return catalogue_; }
 
+    // Players are never removed, so a pointer stays valid; lock the player (lockPlayer) before
+    // reading any of its record.
     Player* find(int uid);
     // A platform account key names a player first; without one, the device id does.
     Player* findByIdentity(const std::string& puid, const std::string& udid);
     Player* findByNickname(const std::string& nickname);
-    // Who owns a card of this bid (any player), or nothing.
+    // Who owns a card of this bid (any player), or nothing. Reads every player: hold lock().
     std::pair<const Player*, const OwnedCard*> findCard(int bid) const;
 
     struct Creation {
         Player* player = nullptr;
         std::string refusal;  // set when player is null
     };
-    // A new player with the chosen gold hero (1..12) and the starting line-up. Sending the same
+    // A new player with the chosen gold hero (1..12) and the starting line-up, stored before
+    // it joins the world (a store that refuses it refuses the creation). Sending the same
     // creation again (a retry after a lost answer) gives the same player back.
     Creation createRole(const std::string& puid, const std::string& udid, const std::string& nickname,
                         int heroCid);
+    // Empty when the nickname may be used, else the rule that refuses it, as the player reads it.
     static std::string nicknameRefusal(const std::string& nickname);
+    static constexpr const char* kSaveFailed = "服务器存档失败，请稍后再试";
     static constexpr int kMaxNicknameCharacters = 8;
 
     OwnedCard& giveCard(Player& player, int type, int cid, int level = 1);
@@ -104,20 +127,43 @@ public:
     // Receipts of the desktop host's simulated store: "gxstore:<pid>:<order>", raw or in Base64.
     Payment pay(Player& player, const std::string& receipt);
 
-    std::vector<Broadcast> broadcasts() const { return broadcasts_; }
+    std::vector<Broadcast> broadcasts() const;
     void addBroadcast(Broadcast broadcast);
 
 private:
+    struct Entry {
+        Player player;
+        std::mutex mutex;
+    };
+    // What names a player, kept apart from the record: lookups read it without the player's
+    // lock, while a request may be writing the record (undoing a change writes all of it).
+    struct Identity {
+        std::string puid;
+        std::string udid;
+        std::string nickname;
+        int sign;  // the hero chosen at creation: a resent creation brings the same
+        Player* player;
+    };
+    void addEntry(Player player);  // directory locked
+    const Identity* identityOwner(const std::string& puid, const std::string& udid) const;  // directory locked
+    Player* nicknameOwner(const std::string& nickname);                                  // directory locked
+
     const Catalogue& catalogue_;
     const Clock& clock_;
-    std::mutex mutex_;
-    std::map<int, Player> players_;
-    int nextUid_ = 1001;
-    int nextBid_ = 1;
+    std::shared_mutex gate_;
+    mutable std::shared_mutex directoryMutex_;  // the map itself; entries have their own locks
+    std::map<int, Entry> players_;
+    std::unordered_map<const Player*, std::mutex*> locks_;  // each entry's lock by its player
+    std::vector<Identity> identities_;
+    std::atomic<int> nextUid_{1001};
+    std::atomic<int> nextBid_{1};
     int maxVip_;
     std::uint64_t fightSeed_;
     std::vector<PayPack> payPacks_;
     std::vector<int> vipSteps_;  // yuan paid in total for VIP 1, 2, ...
+    std::mutex receiptsMutex_;
+    std::map<std::string, int> receiptOwners_;  // every credited order and the player it went to
+    mutable std::mutex broadcastsMutex_;
     std::vector<Broadcast> broadcasts_;
     std::unique_ptr<StateStore> store_;
 };

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +16,14 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "LayoutCheck.h"
 
 extern char** environ;
 
@@ -132,9 +138,11 @@ class EndToEndTest : public ::testing::Test {
     }
 
     // Plays the script to its end (or its first failing line) against the entry server on port.
+    // Every screen it shoots is dumped too, and every dump must be free of new text collisions.
     ClientRun play(int port, const std::string& name, const std::string& script) {
         const fs::path file = dir_ / (name + ".script");
-        std::ofstream(file) << script;
+        std::vector<std::string> dumps;
+        std::ofstream(file) << withDumpsOfShots(script, dumps);
         const std::string command =
             std::string(GXCLIENT_PATH) + " --headless --entry http://127.0.0.1:" + std::to_string(port) +
             " --data-dir " + (dir_ / "client").string() + " --script " + file.string() +
@@ -145,6 +153,7 @@ class EndToEndTest : public ::testing::Test {
         while (pipe && std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
         const int status = pipe ? ::pclose(pipe) : -1;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        for (const std::string& dumped : dumps) checkLayout(dumped);
         return run;
     }
     fs::path shotDir() const { return dir_ / "shots"; }
@@ -160,6 +169,38 @@ class EndToEndTest : public ::testing::Test {
     }
 
     fs::path dir_;
+
+  private:
+    // The script with a `dump NAME` after every `shot NAME`; dumps gets every name dumped.
+    static std::string withDumpsOfShots(const std::string& script, std::vector<std::string>& dumps) {
+        std::istringstream in(script);
+        std::string out;
+        for (std::string line; std::getline(in, line);) {
+            out += line + "\n";
+            for (const std::string command : {"shot ", "dump "})
+                if (line.rfind(command, 0) == 0) {
+                    dumps.push_back(line.substr(command.size()));
+                    if (command == "shot ") out += "dump " + dumps.back() + "\n";
+                }
+        }
+        return out;
+    }
+
+    // Text that overlaps other text or runs off the screen fails the test, unless it is a
+    // known problem of the layouts themselves (tests/e2e/known_layout_problems.json).
+    void checkLayout(const std::string& name) const {
+        const nlohmann::json scene = dump(name);
+        if (!scene.is_object()) return;  // a run that stopped early; its own checks fail it
+        static const std::vector<layoutcheck::KnownProblem> known = [] {
+            std::ifstream in(GX_KNOWN_LAYOUT_PROBLEMS);
+            return layoutcheck::parseKnownProblems(std::string(std::istreambuf_iterator<char>(in), {}));
+        }();
+        for (const layoutcheck::Problem& problem : layoutcheck::findProblems(scene)) {
+            const bool isKnown = std::any_of(known.begin(), known.end(),
+                                             [&](const auto& k) { return k.matches(problem); });
+            EXPECT_TRUE(isKnown) << name << ": " << layoutcheck::describe(problem);
+        }
+    }
 };
 
 // Calls visit for the node and every node below it, depth first in the order of the dump.

@@ -7,6 +7,7 @@
 #include "FightTestSupport.h"
 #include "Framework/GXStarItem.h"
 #include "Model/Equip.h"
+#include "engine/network/InProcessHttpTransport.h"
 
 using namespace fighttest;
 
@@ -33,13 +34,14 @@ protected:
     }
 
     // The presentation in a root scene of its own, pushed over the caller's.
-    GXGetCardLayer* present(size_t count, bool boxMode = false) {
+    GXGetCardLayer* present(size_t count, bool boxMode = false) { return presentCards(cards(count), boxMode); }
+    GXGetCardLayer* presentCards(engine::RefPtr<engine::Array> shown, bool boxMode = false) {
         auto* root = GXScene::create();
         layer = GXGetCardLayer::create();
         root->addChild(layer);
         director->pushScene(root);
         director->tick(0);
-        layer->setCardSArray(cards(count), boxMode);
+        layer->setCardSArray(shown.get(), boxMode);
         return layer;
     }
 
@@ -105,7 +107,7 @@ TEST_F(GetCardLayerTest, CardsStandInOneOrTwoLargeOrRowsOfFourSmallerOnes) {
 TEST_F(GetCardLayerTest, FirstTapSkipsTheGrowthAndTheNextLeavesWithTheAfterFightDialogue) {
     user->setAwardCard(cards(3));
     hub.setScript2Array(arrayOf({engine::String::create("line")}));
-    present(3);
+    presentCards(user->getAwardCard());
     layer->setAfterFight(true);
     EXPECT_EQ(audio().journalLines().back(), "playEffect sound/getCard.mp3");
     run(0.35);  // the first card has grown, the second is growing
@@ -155,4 +157,108 @@ TEST_F(GetCardLayerTest, BoxModeOpensTheBoxFirstAndATapDuringItShowsEveryCardOnc
     EXPECT_EQ(audio().journalLines().back(), "playEffect sound/getCard.mp3");
     EXPECT_EQ(items().size(), 2u);
     EXPECT_GT(layer->getBoxSprite()->numberOfRunningActions(), 0u) << "the open box keeps looping";
+}
+
+namespace {
+
+// Screens whose answers may carry award cards: one presents them, the other shows none.
+class PresentingScreen : public GXBaseLayer {
+public:
+    GX_CREATE_FUNC(PresentingScreen)
+    void netJsonDataProcess(JsonValue, engine::HttpResponse*) override {
+        if (GXGetCardLayer* shown = GXGetCardLayer::presentAwardCards()) {
+            std::vector<std::string> names;
+            for (auto* card : shown->getCardArray()->as<Equip>()) names.push_back(card->getName()->getString());
+            presented.push_back(names);
+        }
+    }
+    std::vector<std::vector<std::string>> presented;
+};
+
+class AwardCardHandOver : public GetCardLayerTest {
+protected:
+    void SetUp() override {
+        GetCardLayerTest::SetUp();
+        presenter = PresentingScreen::create();
+        quiet = GXBaseLayer::create();
+        director->getRunningScene()->addChild(presenter);
+        director->getRunningScene()->addChild(quiet);
+    }
+    // The answer to a request of the screen; `cards` is the "award_card" member, if any.
+    void answer(GXBaseLayer* screen, const std::string& path, const std::string& cards) {
+        std::string body = R"({"ok":1)" + (cards.empty() ? "" : R"(,"award_card":)" + cards) + "}";
+        server->answerOnce(frameworktest::url(path), engine::HttpReply::ok(body));
+        screen->postURL(path, "");
+        run(0.05);
+    }
+    static std::string card(const std::string& name) { return R"({"type":1,"ico":1,"name":")" + name + R"("})"; }
+    std::vector<std::string> waiting() const {
+        std::vector<std::string> names;
+        if (user->getAwardCard())
+            for (auto* c : user->getAwardCard()->as<Equip>()) names.push_back(c->getName()->getString());
+        return names;
+    }
+    GXGetCardLayer* onScreen() const {
+        auto* running = director->getRunningScene();
+        auto shown = running ? running->childrenOfKind<GXGetCardLayer>() : std::vector<GXGetCardLayer*>{};
+        return shown.empty() ? nullptr : shown.front();
+    }
+    void leave(GXGetCardLayer* presentation) {
+        run(2);  // grown
+        presentation->goOn();
+        run(0.1);
+    }
+
+    PresentingScreen* presenter = nullptr;
+    GXBaseLayer* quiet = nullptr;
+    using Names = std::vector<std::vector<std::string>>;
+};
+
+}  // namespace
+
+TEST_F(AwardCardHandOver, CardsArePresentedOnceWhenTwoAnswersBringThemDuringThePresentation) {
+    answer(presenter, "shop/buy", "[" + card("甲") + "]");
+    GXGetCardLayer* first = onScreen();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(waiting().empty()) << "the presenter took them";
+
+    // While the first presentation is on screen: two answers with new cards, then one without.
+    answer(presenter, "shop/luck", "[" + card("乙") + "," + card("丙") + "]");
+    GXGetCardLayer* second = onScreen();
+    answer(presenter, "shop/luck", "[" + card("丁") + "]");
+    GXGetCardLayer* third = onScreen();
+    answer(presenter, "shop/buy", "");
+    EXPECT_EQ(presenter->presented, (Names{{"甲"}, {"乙", "丙"}, {"丁"}}));
+    EXPECT_NE(second, first);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(director->getSceneCount(), 4u);
+
+    for (GXGetCardLayer* shown : {third, second, first}) {
+        ASSERT_EQ(onScreen(), shown);
+        leave(shown);
+    }
+    EXPECT_EQ(director->getSceneCount(), 1u);
+    EXPECT_TRUE(waiting().empty());
+    answer(presenter, "shop/buy", "");
+    EXPECT_EQ(presenter->presented.size(), 3u) << "nothing is presented twice";
+}
+
+TEST_F(AwardCardHandOver, CardsDeliveredToAScreenThatShowsNoneReachTheNextPresenter) {
+    // Two answers to a screen that shows none: the second adds to the first, nothing is lost.
+    answer(quiet, "mission/collect", "[" + card("甲") + "]");
+    answer(quiet, "mission/collect", "[" + card("乙") + "]");
+    answer(quiet, "mission/collect", "[]");
+    EXPECT_EQ(waiting(), (std::vector<std::string>{"甲", "乙"}));
+    EXPECT_EQ(onScreen(), nullptr);
+
+    answer(presenter, "shop/buy", "");
+    EXPECT_EQ(presenter->presented, (Names{{"甲", "乙"}}));
+
+    // Cards arriving at the quiet screen while a presentation is on screen outlive its leaving.
+    answer(quiet, "mission/collect", "[" + card("丙") + "]");
+    leave(onScreen());
+    EXPECT_EQ(waiting(), (std::vector<std::string>{"丙"}));
+    answer(presenter, "shop/buy", "");
+    EXPECT_EQ(presenter->presented, (Names{{"甲", "乙"}, {"丙"}}));
+    EXPECT_TRUE(waiting().empty());
 }

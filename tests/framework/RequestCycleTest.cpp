@@ -359,3 +359,19 @@ TEST_F(RequestCycle, RankLabelsUseTheStripOfTheirBand) {
         EXPECT_FLOAT_EQ(label->getContentSize().height, c.height);
     }
 }
+
+TEST_F(RequestCycle, AClosedScreenKeepsOnlyTheEnvelopeOfLateAnswers) {
+    server->answerOnce(url("wbb/index"), HttpReply::ok(R"({"ok":1,"msg":"欢迎","userdata":{"v_money2":5}})").after(1.0));
+    server->answerOnce(url("wbb/attack"), HttpReply::ok(R"({"ok":0,"msg":"冷却中"})").after(1.0));
+    server->answerOnce(url("wbb/rank"), HttpReply::transferFailure().after(1.0));
+    for (const char* path : {"wbb/index", "wbb/attack", "wbb/rank"}) screen->postURL(path, "");
+    EXPECT_TRUE(screen->markClosed());
+    EXPECT_FALSE(screen->markClosed()) << "closing twice does nothing the second time";
+    run(1.5);
+    EXPECT_EQ(user->getVMoney2(), 5);
+    EXPECT_EQ(userDataPosts, 1);
+    EXPECT_TRUE(screen->handled.empty());
+    EXPECT_TRUE(alertsOnScreen().empty());
+    EXPECT_FALSE(screen->isRequestPending());
+    EXPECT_FALSE(indicatorShown());
+}

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "FrameworkFixture.h"
-#include "Framework/GXAppDelegate.h"
 #include "Framework/GXBaseLayer.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
 #include "Framework/GXTableCellDelegate.h"
+#include "engine/base/Log.h"
+#include "Launch/GXAppDelegate.h"
+#include "Login/GXWelcomeScene.h"
 #include "ScreenHelpers.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/core/Transition.h"
@@ -51,6 +53,7 @@ protected:
 }  // namespace
 
 TEST_F(Shell, LaunchSetsUpTheEngineAndRunsTheWelcomeScreen) {
+    engine::LogCapture log;
     auto& settings = engine::UserDefault::shared();
     settings.setBoolForKey("backGroundMusicOff", true);
     director->setFrameSize({640, 1136});
@@ -67,10 +70,13 @@ TEST_F(Shell, LaunchSetsUpTheEngineAndRunsTheWelcomeScreen) {
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
     EXPECT_DOUBLE_EQ(engine::HttpClient::shared().getConnectTimeout(), 15);
     EXPECT_DOUBLE_EQ(engine::HttpClient::shared().getReadTimeout(), 15);
+    // The launch installs the game's own screens over whatever was registered before.
     auto* root = dynamic_cast<GXScene*>(director->getRunningScene());
     ASSERT_NE(root, nullptr);
-    ASSERT_EQ(findAll<GXBaseLayer>(root).size(), 1u);
-    EXPECT_EQ(findAll<GXBaseLayer>(root)[0]->getName(), "welcome");
+    EXPECT_EQ(findAll<GXWelcomeScene>(root).size(), 1u);
+    GXScreenHooks::openRecharge();
+    EXPECT_TRUE(log.contains("framework: no hub to open the recharge screen from"));
+    EXPECT_FALSE(log.contains("is not available in this build"));
 }
 
 TEST_F(Shell, DesignResolutionFollowsTheFrame) {

@@ -21,6 +21,7 @@ public:
         return true;
     }
     bool isLoggedIn() const { return channel_->isLoggedIn(); }
+    void close() { channel_->close(); }
 
     std::vector<int> pushes;
 
@@ -126,6 +127,37 @@ TEST_F(SocketChannelTest, ClosingTheScreenStopsEverything) {
     for (const char* name : {"CMD_connect_state_NOTIFICATION", "CMD_login_NOTIFICATION", "CMD_wbb_NOTIFICATION", kForeground}) {
         EXPECT_EQ(engine::NotificationCenter::shared().observerCount(name), 0u) << name;
     }
+}
+
+TEST_F(SocketChannelTest, CloseTearsDownAtOnceAndALateDestructionLeavesTheNextScreensChannelAlone) {
+    openScreen();
+    expectLoginAndAnswer(1);
+    ASSERT_TRUE(tickUntil([&] { return screen->isLoggedIn(); }));
+
+    // Closed while a request still holds the screen: the channel goes down now, not later.
+    engine::RefPtr<TestChannelScreen> closed = screen;
+    closed->close();
+    closed->close();  // a second close button tap
+    EXPECT_TRUE(peer.waitForClose());
+    EXPECT_FALSE(manager()->IsConnected());
+    EXPECT_FALSE(closed->isLoggedIn());
+    for (const char* name : {"CMD_connect_state_NOTIFICATION", "CMD_login_NOTIFICATION", "CMD_wbb_NOTIFICATION", kForeground}) {
+        EXPECT_EQ(engine::NotificationCenter::shared().observerCount(name), 0u) << name;
+    }
+
+    // The next channel screen opens; the closed one dies only now, and stops nothing of it.
+    screen = TestChannelScreen::create();
+    ASSERT_TRUE(peer.accept());
+    expectLoginAndAnswer(1);
+    ASSERT_TRUE(tickUntil([&] { return screen->isLoggedIn(); }));
+    closed = nullptr;
+    auto& scheduler = engine::Director::getInstance()->getScheduler();
+    EXPECT_TRUE(manager()->IsConnected());
+    EXPECT_TRUE(scheduler.isScheduled(manager(), engine::TimerKey::of(&GXSocketManager::sayHeart)));
+    EXPECT_TRUE(scheduler.isScheduled(manager(), engine::TimerKey::of(&GXSocketManager::NetMessageLogic)));
+    peer.sendFrame(R"({"cmd":"wbb","data":9})");
+    ASSERT_TRUE(tickUntil([&] { return !screen->pushes.empty(); }));
+    EXPECT_EQ(screen->pushes, std::vector<int>{9});
 }
 
 TEST_F(SocketChannelTest, WithoutASocketHostTheScreenWorksFromHttpAlone) {

@@ -226,3 +226,140 @@ TEST(HttpServer, ConcurrentClientsGetTheirOwnPlayersAndUniqueCards)
     EXPECT_EQ(uids.size(), 8u);
     EXPECT_EQ(bids.size(), 16u);
 }
+
+namespace {
+
+// The body sent in chunks of 4 KB: the framing that states no length up front.
+httplib::Result postChunked(httplib::Client& client, const std::string& path, const std::string& body)
+{
+    return client.Post(path, [&body, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+        const std::size_t piece = std::min<std::size_t>(4096, body.size() - sent);
+        sink.write(body.data() + sent, piece);
+        sent += piece;
+        if (sent == body.size()) sink.done();
+        return true;
+    }, "application/x-www-form-urlencoded");
+}
+
+std::vector<nlohmann::json> logLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+}  // namespace
+
+TEST(HttpServer, TheBodyLimitHoldsForChunkedBodiesAndLoggedBodiesAreCut)
+{
+    ServerOptions options = test::serverOptions();
+    options.requestLogPath = test::tempPath("chunked.log");
+    {
+        test::RunningServer running(options);
+        auto over = postChunked(*running.http, "/main/sync", std::string(200 * 1024, 'a'));
+        ASSERT_TRUE(over);
+        EXPECT_EQ(over->status, 413);
+        EXPECT_EQ(nlohmann::json::parse(over->body)["msg"], "请求内容过长");
+        // Within the limit a chunked body is read as any other, and the connection goes on.
+        const std::string padded = test::initBody("d") + "&pad=" + std::string(10 * 1024, 'p');
+        auto under = postChunked(*running.http, "/init", padded);
+        ASSERT_TRUE(under);
+        EXPECT_EQ(under->status, 200);
+        EXPECT_EQ(nlohmann::json::parse(under->body)["ok"], 1);
+
+        // No other method reads a body; a GET that brings one in chunks is refused.
+        auto put = running.http->Put("/main/sync", std::string(100, 'a'), "text/plain");
+        ASSERT_TRUE(put);
+        EXPECT_EQ(put->status, 404);
+        httplib::Client other("127.0.0.1", running.server->httpPort());
+        httplib::Request get;
+        get.method = "GET";
+        get.path = "/init/affiche?id=1";
+        get.set_header("Transfer-Encoding", "chunked");
+        get.body = "5\r\nhello\r\n0\r\n\r\n";
+        auto chunkedGet = other.send(get);
+        ASSERT_TRUE(chunkedGet);
+        EXPECT_EQ(chunkedGet->status, 400);
+        running.server->stop();
+    }
+    const auto lines = logLines(options.requestLogPath);
+    ASSERT_GE(lines.size(), 2u);
+    for (const auto& line : lines) EXPECT_LE(line["body"].get<std::string>().size(), RequestLog::kMaxLoggedBytes + 32);
+    // Lines follow the answers, which may leave in another order than the requests came.
+    std::string cut;
+    for (const auto& line : lines)
+        if (line["path"] == "/init") cut = line["body"];
+    EXPECT_EQ(cut.substr(0, 5), "udid=");
+    EXPECT_NE(cut.find("sc=***"), std::string::npos);  // masked before it is cut
+    EXPECT_NE(cut.find("bytes)"), std::string::npos) << cut;
+    std::filesystem::remove(options.requestLogPath);
+}
+
+TEST(HttpServer, IdleKeepAliveConnectionsDoNotKeepANewClientWaiting)
+{
+    test::RunningServer running;
+    const int port = running.server->httpPort();
+    // Far more than the machine has cores: each keeps its connection open after one answer.
+    std::vector<std::unique_ptr<httplib::Client>> idle;
+    for (int i = 0; i < 50; ++i) {
+        idle.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
+        idle.back()->set_keep_alive(true);
+        auto answer = idle.back()->Post("/init", test::initBody("idle" + std::to_string(i)), "text/plain");
+        ASSERT_TRUE(answer) << i;
+    }
+    httplib::Client fresh("127.0.0.1", port);
+    fresh.set_read_timeout(2, 0);  // well below the keep-alive time-out an idle connection may wait
+    auto answer = fresh.Post("/init", test::initBody("new"), "text/plain");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(nlohmann::json::parse(answer->body)["ok"], 1);
+    idle.clear();  // closes them, so the server stops at once
+}
+
+TEST(HttpServer, PlayersServedInParallelShareWorldWideStateSafely)
+{
+    test::RunningServer running;
+    const int port = running.server->httpPort();
+    struct Side {
+        std::string token;
+        int uid = 0;
+        int credited = 0;
+        int failures = 0;
+    };
+    std::vector<Side> sides(2);
+    for (int i = 0; i < 2; ++i) {
+        auto created = running.signUp("玩家" + std::to_string(i), "par" + std::to_string(i));
+        sides[i].token = created["token"];
+        sides[i].uid = created["userdata"]["uid"];
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&, i] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(5, 0);
+            Side& me = sides[i];
+            const std::string other = std::to_string(sides[1 - i].uid);
+            for (int k = 0; k < 50; ++k) {
+                // Each reads the other's card while the other changes its own record.
+                auto shown = client.Post("/main/userinfo", "uid=" + other + "&token=" + me.token, "text/plain");
+                auto skip = client.Post("/shop/use_skip_fight", "&token=" + me.token, "text/plain");
+                // Both send the same order: it goes to one of them only.
+                auto paid = client.Post("/pay/order_1/", "receiptData=gxstore:gx.crystal.60:shared" + std::to_string(k) +
+                                                             "&payChannel=iap&token=" + me.token, "text/plain");
+                if (!shown || !skip || !paid) {
+                    ++me.failures;
+                    continue;
+                }
+                if (nlohmann::json::parse(paid->body)["ok"] == 1) ++me.credited;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(sides[0].failures + sides[1].failures, 0);
+    EXPECT_EQ(sides[0].credited + sides[1].credited, 50);
+    for (const Side& side : sides) {
+        auto user = running.post("main/sync", "&token=" + side.token)["userdata"];
+        EXPECT_EQ(user["v_money2"], 100 + 60 * side.credited);
+        EXPECT_EQ(user["skip_fight"], 0);
+    }
+}

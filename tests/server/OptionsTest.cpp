@@ -17,7 +17,8 @@ TEST(ServerOptions, ReadsEveryFlagAndRefusesBadOnes)
 {
     const auto parsed = parseServerOptions({"--http-port", "0", "--socket-port", "0", "--seed", "9", "--state", "w.db",
                                             "--test-control", "--request-log", "r.log", "--packages", "a.zip,b.zip",
-                                            "--entry-ok", "-1002", "--salt", "flag-salt"},
+                                            "--entry-ok", "-1002", "--salt", "flag-salt", "--store-wait-ms", "50",
+                                            "--skip-damaged-players"},
                                            std::string("env-salt"));
     ASSERT_TRUE(parsed.options) << parsed.error;
     const ServerOptions& o = *parsed.options;
@@ -28,11 +29,14 @@ TEST(ServerOptions, ReadsEveryFlagAndRefusesBadOnes)
     EXPECT_EQ(o.packages, (std::vector<std::string>{"a.zip", "b.zip"}));
     EXPECT_EQ(o.entryOk, -1002);
     EXPECT_EQ(o.signSalt, "flag-salt");
+    EXPECT_EQ(o.storeWaitMs, 50);
+    EXPECT_TRUE(o.skipDamagedPlayers);
     EXPECT_EQ(parseServerOptions({}, std::string("env-salt")).options->signSalt, "env-salt");
     EXPECT_TRUE(parseServerOptions({"--packages", ""}, std::nullopt).options->packages.empty());
 
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--http-port", "70000"}, {"--http-port"},
-                                                {"--bogus"}, {"--seed", "x"}, {"--session-seconds", "0"}})
+                                                {"--bogus"}, {"--seed", "x"}, {"--session-seconds", "0"},
+                                                {"--store-wait-ms", "-1"}})
         EXPECT_FALSE(parseServerOptions(bad, std::nullopt).options) << bad[0];
     EXPECT_NE(usageText().find("--test-control"), std::string::npos);
     EXPECT_NE(usageText().find("--request-log"), std::string::npos);

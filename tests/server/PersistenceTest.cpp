@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "ServerHarness.h"
@@ -49,5 +51,116 @@ TEST(Persistence, AnUnreadableStateFileStopsTheStart)
     ManualClock clock;
     EXPECT_FALSE(GxServer::start(options, error, &clock));
     EXPECT_NE(error.find(options.statePath), std::string::npos) << error;
+    std::filesystem::remove(options.statePath);
+}
+
+namespace {
+
+// Another program's connection to the state file, as a test holds it.
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~OtherConnection() { sqlite3_close(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+    bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+    int rows(const std::string& sql)
+    {
+        int count = 0;
+        sqlite3_exec(db_, sql.c_str(), [](void* n, int, char**, char**) { return ++*static_cast<int*>(n), 0; }, &count, nullptr);
+        return count;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string payBody(const std::string& order, const std::string& token)
+{
+    return "receiptData=gxstore:gx.crystal.60:" + order + "&pfid=&payChannel=iap&ver=1.5.0&token=" + token;
+}
+
+}  // namespace
+
+TEST(Persistence, AChangeTheStoreRefusesIsNeitherAcknowledgedNorKeptNorLost)
+{
+    ServerOptions options = test::serverOptions();
+    options.statePath = test::tempPath("locked.db");
+    options.storeWaitMs = 50;
+    {
+        test::RunningServer running(options);
+        const std::string token = running.signUp("小明", "p1")["token"];
+        const std::string sync = "ver=1.5.0&pfid=&token=" + token;
+
+        OtherConnection other(options.statePath);
+        ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+        // Refused twice: a retry of a change that was not stored is no success either.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto paid = running.post("pay/order_1/", payBody("o1", token));
+            EXPECT_EQ(paid["ok"], 0) << paid;
+            EXPECT_EQ(paid["msg"], World::kSaveFailed);
+        }
+        EXPECT_EQ(running.post("shop/use_skip_fight", test::emptyBody(token))["ok"], 0);
+        EXPECT_EQ(running.signUp("小红", "p2")["msg"], World::kSaveFailed);
+        auto unchanged = running.post("main/sync", sync)["userdata"];
+        EXPECT_EQ(unchanged["v_money2"], 100);
+        EXPECT_EQ(unchanged["skip_fight"], 3);
+        EXPECT_EQ(running.post("login", test::loginBody("p2", "dev-p2"))["reg"], 1);
+        auto control = running.http->Post("/_test/vip", R"({"nickname":"小明","value":2})", "application/json");
+        ASSERT_TRUE(control);
+        EXPECT_EQ(control->status, 400);
+        EXPECT_EQ(running.post("main/sync", sync)["userdata"]["vip"], 0);
+
+        // Once the store takes changes again, the same order is credited, once.
+        ASSERT_TRUE(other.exec("ROLLBACK"));
+        EXPECT_EQ(running.post("pay/order_1/", payBody("o1", token))["ok"], 1);
+        EXPECT_EQ(running.post("pay/order_1/", payBody("o1", token))["userdata"]["v_money2"], 160);
+    }
+    {
+        test::RunningServer restarted(options);
+        auto login = restarted.post("login", test::loginBody("p1", "dev-p1"));
+        EXPECT_EQ(login["userdata"]["v_money2"], 160);
+        EXPECT_EQ(login["userdata"]["vip"], 0);
+        EXPECT_EQ(login["userdata"]["skip_fight"], 3);
+        EXPECT_EQ(restarted.post("login", test::loginBody("p2", "dev-p2"))["reg"], 1);
+    }
+    std::filesystem::remove(options.statePath);
+}
+
+TEST(Persistence, ADamagedStoredPlayerIsNamedAndStopsTheStartUnlessToldToSkipIt)
+{
+    ServerOptions options = test::serverOptions();
+    options.statePath = test::tempPath("damaged.db");
+    int damagedUid = 0;
+    {
+        test::RunningServer running(options);
+        damagedUid = running.signUp("小明", "p1")["userdata"]["uid"];
+        ASSERT_EQ(running.signUp("小红", "p2")["ok"], 1);
+    }
+    {
+        OtherConnection other(options.statePath);
+        ASSERT_TRUE(other.exec("UPDATE players SET state = json_set(state, '$.level', 'high') WHERE uid = " +
+                               std::to_string(damagedUid)));
+    }
+    std::string error;
+    ManualClock clock;
+    EXPECT_FALSE(GxServer::start(options, error, &clock));
+    EXPECT_NE(error.find("stored player " + std::to_string(damagedUid)), std::string::npos) << error;
+    EXPECT_NE(error.find("\"level\""), std::string::npos) << error;
+    EXPECT_NE(error.find("--skip-damaged-players"), std::string::npos) << error;
+
+    options.skipDamagedPlayers = true;
+    {
+        test::RunningServer started(options);
+        EXPECT_EQ(started.post("login", test::loginBody("p1", "dev-p1"))["reg"], 1);
+        EXPECT_EQ(started.post("login", test::loginBody("p2", "dev-p2"))["ok"], 1);
+        // The damaged row keeps its uid: a new player does not overwrite it.
+        EXPECT_GT(started.signUp("小刚", "p3")["userdata"]["uid"].get<int>(), damagedUid + 1);
+    }
+    {
+        OtherConnection other(options.statePath);
+        EXPECT_EQ(other.rows("SELECT 1 FROM players WHERE json_extract(state, '$.level') = 'high' AND uid = " +
+                             std::to_string(damagedUid)), 1);  // left as it was
+    }
     std::filesystem::remove(options.statePath);
 }

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <regex>
@@ -69,7 +70,8 @@ TEST(Process, HelpListsEveryFlagAndBadFlagsFail)
     std::fclose(help.out);
     EXPECT_EQ(waitExit(help.pid), 0);
     for (const char* flag : {"--http-port", "--socket-port", "--host", "--seed", "--state", "--test-control",
-                             "--request-log", "--salt", "--ranges", "--entry-ok", "--packages", "--affiche"})
+                             "--request-log", "--salt", "--ranges", "--entry-ok", "--packages", "--affiche",
+                             "--store-wait-ms", "--skip-damaged-players"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 
     Child bad = spawn({"--no-such-flag"});
@@ -78,4 +80,19 @@ TEST(Process, HelpListsEveryFlagAndBadFlagsFail)
     Child missing = spawn({"--http-port", "0", "--socket-port", "0", "--ranges", "/nonexistent/ranges.json"});
     std::fclose(missing.out);
     EXPECT_EQ(waitExit(missing.pid), 1);
+}
+
+TEST(Process, ADamagedStoredPlayerEndsTheStartWithAClearMessageNotAnAbort)
+{
+    const std::string path = test::tempPath("process-damaged.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE players (uid INTEGER PRIMARY KEY, state TEXT NOT NULL);"
+                               "INSERT INTO players VALUES (1001, '{\"nickname\":\"小明\",\"money2\":\"many\"}');",
+                           nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Child child = spawn({"--http-port", "0", "--socket-port", "0", "--ranges", GX_TEST_RANGES_FILE, "--state", path});
+    std::fclose(child.out);
+    EXPECT_EQ(waitExit(child.pid), 1);  // "gxserver: stored player 1001 is damaged: member "money2": …"
+    std::filesystem::remove(path);
 }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <httplib.h>
 
@@ -63,9 +64,11 @@ struct RunningServer {
 
 class SocketClient {
 public:
-    explicit SocketClient(int port)
+    // receiveBuffer: the kernel's receive buffer for this client (0: the system's default).
+    explicit SocketClient(int port, int receiveBuffer = 0)
     {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -84,22 +87,27 @@ public:
 
     void sendRaw(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
     void sendFrame(const std::string& body) { sendRaw(*frames::encode(body)); }
-    // The next frame's body; nothing on time-out or when the server closed the connection.
+    // The next frame's body; nothing on time-out or when the server closed the connection
+    // (closed() tells which).
     std::optional<std::string> receive()
     {
         for (;;) {
             if (auto body = decoder_.next()) return body;
             char buffer[4096];
             const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
+            if (got == 0 || (got < 0 && errno == ECONNRESET)) closed_ = true;
             if (got <= 0) return std::nullopt;
             decoder_.feed({buffer, static_cast<std::size_t>(got)});
         }
     }
     std::size_t pendingBytes() const { return decoder_.buffered(); }
+    int fd() const { return fd_; }
+    bool closed() const { return closed_; }
 
 private:
     int fd_ = -1;
     bool connected_ = false;
+    bool closed_ = false;
     frames::Decoder decoder_;
 };
 

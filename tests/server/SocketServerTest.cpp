@@ -58,9 +58,13 @@ TEST(SocketServer, BadKeysAreRefusedAndGetNoPushes)
     test::SocketClient stranger(running.server->socketPort());
     stranger.sendFrame(R"({"cmd":"login","uid":)" + std::to_string(player.uid) + R"(,"key":"guessed"})");
     EXPECT_EQ(parsed(stranger.receive())["result"], 0);
-    test::SocketClient garbage(running.server->socketPort());
-    garbage.sendFrame("not json at all");
-    EXPECT_EQ(parsed(garbage.receive())["result"], 0);
+    // Every frame of the client is a JSON object: anything else ends the connection.
+    for (const char* frame : {"not json at all", "[1,2]", "\"login\""}) {
+        test::SocketClient garbage(running.server->socketPort());
+        garbage.sendFrame(frame);
+        EXPECT_FALSE(garbage.receive()) << frame;
+        EXPECT_TRUE(garbage.closed()) << frame;
+    }
 
     // Pushes addressed to one player reach only that player's connection.
     test::SocketClient mine(running.server->socketPort());

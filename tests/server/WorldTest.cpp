@@ -112,12 +112,31 @@ TEST(World, RefusesBadNicknamesClearly)
     };
     const Case cases[] = {
         {"", 1, "n1", "昵称不能为空"},
-        {"   ", 1, "n2", "昵称不能为空"},
         {"一二三四五六七八九", 1, "n3", "昵称不能超过8个字"},
         {"abcdefghi", 1, "n4", "昵称不能超过8个字"},
         {"星矢", 2, "n5", "该昵称已被使用"},
-        {"bad\x01name", 1, "n6", "昵称含有非法字符"},
+        // Not UTF-8: cut short, an overlong "/", a surrogate half.
         {"\xe5\xb0", 1, "n7", "昵称含有非法字符"},
+        {"a\xc0\xaf" "b", 1, "n7", "昵称含有非法字符"},
+        {"\xed\xa0\x80x", 1, "n7", "昵称含有非法字符"},
+        // Controls: C0, delete, C1, the line separator.
+        {"bad\x01name", 1, "n6", "昵称不能含有控制字符"},
+        {"del\x7f", 1, "n6", "昵称不能含有控制字符"},
+        {"c1\xc2\x85", 1, "n6", "昵称不能含有控制字符"},
+        {"行\xe2\x80\xa8二", 1, "n6", "昵称不能含有控制字符"},
+        // Format characters: a right-to-left override, a byte-order mark, a zero-width space,
+        // a soft hyphen.
+        {"\xe2\x80\xae" "abc", 1, "n8", "昵称不能含有格式字符"},
+        {"\xef\xbb\xbf星矢", 1, "n8", "昵称不能含有格式字符"},
+        {"星\xe2\x80\x8b矢", 1, "n8", "昵称不能含有格式字符"},
+        {"ab\xc2\xad", 1, "n8", "昵称不能含有格式字符"},
+        // Nothing that shows: spaces, a lone full-width space, a no-break space, a Hangul
+        // filler, a combining mark alone.
+        {"   ", 1, "n2", "昵称必须含有看得见的文字"},
+        {"\xe3\x80\x80", 1, "n2", "昵称必须含有看得见的文字"},
+        {"\xc2\xa0 ", 1, "n2", "昵称必须含有看得见的文字"},
+        {"\xe3\x85\xa4", 1, "n2", "昵称必须含有看得见的文字"},
+        {"\xcc\x81", 1, "n2", "昵称必须含有看得见的文字"},
         {"好名字", 13, "n8", "请选择一个黄金辉铠使"},
         {"好名字", 0, "n9", "请选择一个黄金辉铠使"},
         {"另一个", 1, "p1", "该账号已经创建过角色"},
@@ -128,6 +147,9 @@ TEST(World, RefusesBadNicknamesClearly)
         EXPECT_EQ(created.refusal, c.refusal) << c.nickname;
     }
     EXPECT_TRUE(game.world.createRole("n10", "d", "一二三四五六七八", 1).player);  // eight is fine
+    // Spaces inside a name, and an accent or a variation selector on a visible character.
+    EXPECT_TRUE(game.world.createRole("n11", "d", "小 明", 1).player);
+    EXPECT_TRUE(game.world.createRole("n12", "d", "e\xcc\x81\xe2\x9d\xa4\xef\xb8\x8f", 1).player);
 }
 
 TEST(World, ResentCreationGivesTheSamePlayer)

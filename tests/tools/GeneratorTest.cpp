@@ -2,11 +2,13 @@
 // a full run clears out what an earlier run wrote and the manifest no longer lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "ContactSheet.h"
 #include "ContentReaders.h"
 #include "Generator.h"
+#include "Painter.h"
 
 namespace resgen {
 namespace {
@@ -85,6 +87,56 @@ TEST_F(Generator, ContactSheetShowsEveryPngPictureStripAndSheet) {
   // Three panels, the star, the sheet's texture and the strip; not the JPEG, the sound or the text.
   EXPECT_EQ(writeContactSheet(scratch_, items, locateFont(manifest_.fontFamily), scratch_ / "sheet.png"), 6);
   EXPECT_EQ(testing::pngSize(scratch_ / "sheet.png"), (Size{6 * 150, 150 + 16}));
+}
+
+// The file-name stamp is for reviewing content by eye: only on request, and only along the
+// bottom edge, so that it never covers the middle of a picture where the game puts its text.
+TEST_F(Generator, StampsOnlyOnRequestAndOnlyAlongTheBottomEdge) {
+  TextRenderer text(locateFont(manifest_.fontFamily));
+  Painter painter(text);
+  const Picture panel{{160, 90}, Style::Button, Shape::Dot, {80, 120, 160, 255}, std::nullopt, std::nullopt};
+  const Canvas plain = painter.picture(panel, "开始游戏");
+  Canvas stamped = plain;
+  painter.stamp(stamped, "buttonStar0");
+  const std::size_t row = static_cast<std::size_t>(plain.width()) * 4;
+  const std::size_t bandStart = row * static_cast<std::size_t>(plain.height() - 13);
+  EXPECT_TRUE(std::equal(plain.pixels().begin(), plain.pixels().begin() + static_cast<long>(bandStart),
+                         stamped.pixels().begin()))
+      << "the stamp reaches above the bottom band";
+  EXPECT_NE(plain.pixels(), stamped.pixels()) << "no stamp was drawn";
+
+  Canvas tiny = painter.picture({{32, 32}, Style::Icon, Shape::Dot, {80, 120, 160, 255}, std::nullopt, std::nullopt}, "");
+  const Canvas before = tiny;
+  painter.stamp(tiny, "ico_new_msg");
+  EXPECT_EQ(tiny.pixels(), before.pixels()) << "a picture too small for a stamp got one";
+
+  // The generator stamps only when asked.
+  generate(manifest_, {scratch_ / "plain", 1, nullptr});
+  generate(manifest_, {scratch_ / "stamped", 1, nullptr, true});
+  EXPECT_NE(readBytes(scratch_ / "plain/a/panel_1.png"), readBytes(scratch_ / "stamped/a/panel_1.png"));
+}
+
+// A caption box puts the caption where the game leaves room for it; a clear top leaves a band
+// through which the game shows what lies behind.
+TEST_F(Generator, CaptionBoxAndClearTopKeepTheRestOfThePictureFree) {
+  TextRenderer text(locateFont(manifest_.fontFamily));
+  Painter painter(text);
+  Picture button{{200, 90}, Style::Button, Shape::Dot, {80, 120, 160, 255}, std::nullopt, std::nullopt};
+  const Canvas bare = painter.picture(button, "");
+  button.captionBox = Rect{10, 4, 180, 30};
+  const Canvas boxed = painter.picture(button, "世界BOSS");
+  const std::size_t row = 200 * 4;
+  EXPECT_TRUE(std::equal(bare.pixels().begin() + static_cast<long>(row * 40), bare.pixels().end(),
+                         boxed.pixels().begin() + static_cast<long>(row * 40)))
+      << "the caption left its box";
+  EXPECT_NE(bare.pixels(), boxed.pixels());
+
+  Picture bar{{64, 40}, Style::Panel, Shape::Dot, {80, 120, 160, 255}, std::nullopt, std::nullopt};
+  bar.clearTop = 10;
+  const Canvas cleared = painter.picture(bar, "");
+  const std::size_t band = 64 * 4 * 10;  // the bytes of the top ten rows
+  for (std::size_t alpha = 3; alpha < band; alpha += 4) ASSERT_EQ(cleared.pixels()[alpha], 0) << "pixel " << alpha / 4;
+  EXPECT_EQ(cleared.pixels()[band + 3], 255) << "the panel starts below the band";
 }
 
 TEST_F(Generator, FailureNamesTheEntry) {

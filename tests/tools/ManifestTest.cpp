@@ -50,6 +50,21 @@ TEST(Manifest, ExpandsPatternsOverRangesAndPalettes) {
   EXPECT_EQ(filesOf(m.items[3]), (std::vector<std::string>{"a/s.plist", "a/s.png"}));
 }
 
+TEST(Manifest, CaptionsComeFromLabelsByValueOrLabelAndStampsFromTheFileName) {
+  const Manifest m = parseManifest(
+      manifestWith(R"({"path": "a/tab_{n}.png", "kind": "picture", "range": [1, 2], "size": [4, 4], "labels": {"1": "主页", "2": "卡牌"}},
+                      {"path": "a/ok_{n}.png", "kind": "picture", "values": [7], "size": [4, 4], "label": "第{n}"},
+                      {"path": "a/plain.png", "kind": "picture", "size": [4, 4]})"),
+      kRanges);
+  ASSERT_EQ(m.items.size(), 4u);
+  EXPECT_EQ(m.items[0].label, "主页");
+  EXPECT_EQ(m.items[1].label, "卡牌");
+  EXPECT_EQ(m.items[2].label, "第7");
+  EXPECT_EQ(m.items[3].label, "") << "a picture without a caption shows none: its file name is no caption";
+  EXPECT_EQ(m.items[3].stamp, "plain");
+  EXPECT_EQ(m.items[1].stamp, "tab_2");
+}
+
 TEST(Manifest, RejectsFaultyEntriesNamingThem) {
   struct Case {
     std::string entries;
@@ -72,6 +87,11 @@ TEST(Manifest, RejectsFaultyEntriesNamingThem) {
       {R"({"path": "a/s.plist", "kind": "sheet", "texture": "a/s.png", "frame_size": [8, 8], "frames": []})",
        "at least one frame"},
       {R"({"path": "a/x.png", "kind": "picture", "size": [1, 1], "colour": "#ffffff"})", "unknown field \"colour\""},
+      {R"({"path": "a/x_{n}.png", "kind": "picture", "range": [1, 2], "size": [1, 1], "labels": {"1": "一"}})",
+       "no caption for 2"},
+      {R"({"path": "a/x.png", "kind": "picture", "size": [1, 1], "labels": {"1": "一"}})", "needs values"},
+      {R"({"path": "a/x.png", "kind": "picture", "size": [40, 20], "caption_box": [30, 0, 20, 10]})", "inside the picture"},
+      {R"({"path": "a/x.png", "kind": "picture", "size": [40, 20], "clear_top": 20})", "leave part of the picture"},
   };
   for (const Case& c : cases) {
     try {
@@ -125,6 +145,20 @@ std::optional<Size> parseWxH(const std::string& text) {
   std::istringstream in(text);
   if (in >> s.width >> x >> s.height && x == 'x') return s;
   return std::nullopt;
+}
+
+// Every picture that stands for a button, a tab or a title says what it shows: a caption, or an
+// explicit "label": "" where the game writes its own text over it.
+TEST(Manifest, EveryButtonAndTitleDeclaresItsCaption) {
+  std::ifstream in(sourceResourceDir() / "manifest.json");
+  const nlohmann::json manifest = nlohmann::json::parse(in);
+  std::vector<std::string> silent;
+  for (const nlohmann::json& entry : manifest["entries"]) {
+    const std::string style = entry.value("style", "");
+    if ((style == "button" || style == "caption") && !entry.contains("label") && !entry.contains("labels"))
+      silent.push_back(entry.contains("path") ? entry["path"].dump() : entry["paths"].dump());
+  }
+  EXPECT_TRUE(silent.empty()) << ::testing::PrintToString(silent);
 }
 
 // The real manifest lists every name the client uses, with the sizes and frames it relies on.

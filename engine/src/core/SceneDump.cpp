@@ -22,6 +22,8 @@ nlohmann::json toJson(const Node& node) {
         {"opacity", d.displayedOpacity},
         {"color", {d.color.r, d.color.g, d.color.b}},
     };
+    if (d.textRect)
+        out["text_rect"] = {d.textRect->origin.x, d.textRect->origin.y, d.textRect->size.width, d.textRect->size.height};
     for (const auto& [key, value] : d.extra) out[key] = value;
     nlohmann::json children = nlohmann::json::array();
     for (const auto& child : node.getChildren()) children.push_back(toJson(*child));

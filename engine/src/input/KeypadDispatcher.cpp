@@ -39,19 +39,23 @@ bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
 }
 
 template <class Call>
-void KeypadDispatcher::deliver(Call call) {
+bool KeypadDispatcher::deliver(Call call) {
     const auto snapshot = delegates_;
+    bool delivered = false;
     for (KeypadDelegate* delegate : snapshot) {
-        if (isRegistered(delegate)) call(*delegate);  // skip those removed meanwhile
+        if (!isRegistered(delegate)) continue;  // skip those removed meanwhile
+        call(*delegate);
+        delivered = true;
     }
+    return delivered;
 }
 
-void KeypadDispatcher::backKey() {
-    deliver([](KeypadDelegate& d) { d.keyBackClicked(); });
+bool KeypadDispatcher::backKey() {
+    return deliver([](KeypadDelegate& d) { d.keyBackClicked(); });
 }
 
-void KeypadDispatcher::menuKey() {
-    deliver([](KeypadDelegate& d) { d.keyMenuClicked(); });
+bool KeypadDispatcher::menuKey() {
+    return deliver([](KeypadDelegate& d) { d.keyMenuClicked(); });
 }
 
 }  // namespace engine

@@ -8,6 +8,22 @@
 #include "engine/textures/TextureCache.h"
 
 namespace engine {
+namespace {
+
+// The axis-aligned box that a rect of the node's own space covers in design coordinates.
+Rect boxInDesign(const Node& node, const Rect& local) {
+    const Point corners[] = {local.origin, Point(local.getMaxX(), local.getMinY()),
+                             Point(local.getMinX(), local.getMaxY()), Point(local.getMaxX(), local.getMaxY())};
+    Point low = node.convertToWorldSpace(corners[0]), high = low;
+    for (const Point& corner : corners) {
+        const Point p = node.convertToWorldSpace(corner);
+        low = Point(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = Point(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    return Rect(low, Size(high.x - low.x, high.y - low.y));
+}
+
+}  // namespace
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
     return create(text, fontName, fontSize, Size(), TextHAlignment::Center, TextVAlignment::Top);
@@ -104,6 +120,19 @@ void Label::draw(Renderer& renderer, const RenderState& self) {
 void Label::describe(NodeDescription& out) const {
     Node::describe(out);
     out.extra.emplace_back("text", text_);
+    if (layout_.lines.empty()) return;
+    // The lines' box: from the top of the first line to the bottom of the last, as wide as the
+    // widest, where the alignment put them; then its corners in design coordinates.
+    float left = layout_.size.width, right = 0;
+    for (const TextLine& line : layout_.lines) {
+        if (line.glyphCount == 0) continue;  // an empty line adds height, not width
+        left = std::min(left, layout_.glyphs[line.firstGlyph].pen.x);
+        right = std::max(right, layout_.glyphs[line.firstGlyph].pen.x + line.width);
+    }
+    if (right <= left) return;
+    const float top = layout_.lines.front().baseline + layout_.ascender;
+    const float bottom = top - layout_.lineHeight * float(layout_.lines.size());
+    out.textRect = boxInDesign(*this, Rect(left, bottom, right - left, top - bottom));
 }
 
 // --- digit strips -----------------------------------------------------------------------------
@@ -161,6 +190,7 @@ void LabelAtlas::describe(NodeDescription& out) const {
     Node::describe(out);
     out.extra.emplace_back("text", text_);
     out.extra.emplace_back("image", strip_->getName());
+    if (!text_.empty()) out.textRect = boxInDesign(*this, Rect(Point(), getContentSize()));
 }
 
 }  // namespace engine

@@ -76,4 +76,33 @@ TEST_F(SceneQueries, DumpsCarryTextsAndPictures) {
     EXPECT_EQ(dump["children"][1]["size"], (nlohmann::json{64, 48}));
 }
 
+// A label in a fixed box dumps where its text really is, in design coordinates: layout checks
+// compare those boxes, not the label's size.
+TEST_F(SceneQueries, DumpedLabelsCarryTheBoxTheirTextCovers) {
+    Scene* scene = runScene();
+    Node* half = Node::create();
+    half->setScale(0.5f);
+    half->setPosition(100, 100);
+    scene->addChild(half);
+    Label* right = Label::create("体力:2", "Helvetica-Bold", 24, Size(200, 30), TextHAlignment::Right,
+                                 TextVAlignment::Bottom);
+    right->setAnchorPoint(Point(0, 0));
+    half->addChild(right);
+    const float textWidth = right->getLayout().lines.at(0).width;
+
+    const auto dump = nlohmann::json::parse(dumpSceneGraph(*scene));
+    const auto& label = dump["children"][0]["children"][0];
+    EXPECT_EQ(label["size"], (nlohmann::json{200, 30}));
+    ASSERT_TRUE(label.contains("text_rect"));
+    const auto& rect = label["text_rect"];
+    EXPECT_FLOAT_EQ(rect[0].get<float>(), 100 + (200 - textWidth) / 2);  // right aligned, at half scale
+    EXPECT_FLOAT_EQ(rect[0].get<float>() + rect[2].get<float>(), 200);
+    EXPECT_FLOAT_EQ(rect[1].get<float>(), 100);  // bottom aligned
+    EXPECT_LT(rect[3].get<float>(), 15.f);
+    EXPECT_GT(rect[3].get<float>(), 10.f);
+
+    right->setString("");
+    EXPECT_FALSE(nlohmann::json::parse(dumpSceneGraph(*scene))["children"][0]["children"][0].contains("text_rect"));
+}
+
 }  // namespace

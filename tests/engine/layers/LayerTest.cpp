@@ -59,7 +59,7 @@ TEST_F(Layers, TheBackKeyReachesOnStageLayersThatAskedForIt) {
     hub->addChild(BackLayer::create("hub", &journal));
     Layer* deaf = Layer::create();
     hub->addChild(deaf);
-    KeypadDispatcher::current().backKey();
+    EXPECT_TRUE(KeypadDispatcher::current().backKey());  // the host learns the game used it
     EXPECT_EQ(journal, (std::vector<std::string>{"hub"}));
 
     // A scene pushed over the hub covers it: only the new scene's layers hear the key.
@@ -74,6 +74,11 @@ TEST_F(Layers, TheBackKeyReachesOnStageLayersThatAskedForIt) {
     director->tick(0);
     KeypadDispatcher::current().backKey();
     EXPECT_EQ(journal, (std::vector<std::string>{"hub", "fight", "hub"}));
+
+    // With no layer asking for it, the key is left to the host (a phone leaves the app).
+    hub->removeAllChildren();
+    EXPECT_FALSE(KeypadDispatcher::current().backKey());
+    EXPECT_EQ(journal.size(), 3u);
 }
 
 }  // namespace

@@ -213,8 +213,8 @@ TEST_F(RasterTest, ClipsLimitDrawingAndNest) {
     for (const Case& c : cases) {
         renderer.beginFrame(Size(8, 8));
         c.draw();
-        EXPECT_EQ(pixelsOf(kRed).size(), c.redPixels) << c.what;
         renderer.endFrame();
+        EXPECT_EQ(pixelsOf(kRed).size(), c.redPixels) << c.what;
     }
 }
 

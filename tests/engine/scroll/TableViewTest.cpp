@@ -216,6 +216,34 @@ TEST_F(Tables, ReloadShowsTheTopForBothFillOrdersAndKeepsAPlaceWhenAsked) {
     EXPECT_EQ(t->cellIndexAt({10, 10}), 0);
 }
 
+TEST_F(Tables, EveryOffsetSetIsClampedToTheScrollRange) {
+    // A screen restores its saved offset plus the height of a row it expected to disappear; when
+    // the row stays (collected rows remain listed), the offset must not leave a blank band.
+    struct Case {
+        unsigned rows;  // of 80 in a 400 view
+        float set;
+        bool animated;
+        float shown;
+    };
+    const Case cases[] = {
+        {10, -200 + 130, false, -70},  // in range: kept
+        {10, -40 + 130, false, 0},     // past the bottom of the content
+        {10, -1000, false, -400},      // above its top
+        {10, 300, true, 0},            // a glide settles inside the range too
+        {3, -80 + 240, false, 160},    // a short list always shows its top
+        {3, -500, true, 160},
+    };
+    for (const Case& c : cases) {
+        Rows rows(c.rows);
+        TableView* t = table(rows);
+        t->setContentOffset({0, c.set}, c.animated);
+        for (int frame = 0; frame < 120; ++frame) director->tick(1.0f / 60);
+        EXPECT_FLOAT_EQ(t->getContentOffset().y, c.shown) << c.rows << " rows, set " << c.set;
+        EXPECT_FALSE(shownRows(t).empty());
+        t->removeFromParent();
+    }
+}
+
 TEST_F(Tables, AButtonInsideAScrolledCellFiresAtItsOnScreenPlace) {
     Rows rows(10);
     TableView* t = table(rows);

@@ -22,7 +22,7 @@ namespace {
 // Writes one entry (all its files) under root. Each thread has its own: FreeType is not shared.
 class EntryWriter {
  public:
-  explicit EntryWriter(const FontFile& font) : text_(font), painter_(text_) {}
+  EntryWriter(const FontFile& font, bool stamps) : text_(font), painter_(text_, stamps), stamps_(stamps) {}
 
   void write(const std::filesystem::path& root, const ResourceItem& item) {
     for (const std::string& file : filesOf(item)) std::filesystem::create_directories((root / file).parent_path());
@@ -30,7 +30,9 @@ class EntryWriter {
         [&](const auto& content) {
           using T = std::decay_t<decltype(content)>;
           if constexpr (std::is_same_v<T, Picture>) {
-            writeImage(root / item.path, painter_.picture(content, item.label));
+            Canvas canvas = painter_.picture(content, item.label);
+            if (stamps_) painter_.stamp(canvas, item.stamp);
+            writeImage(root / item.path, canvas);
           } else if constexpr (std::is_same_v<T, SpriteSheet>) {
             writeSheet(root, content, painter_);
           } else if constexpr (std::is_same_v<T, DigitStrip>) {
@@ -53,6 +55,7 @@ class EntryWriter {
  private:
   TextRenderer text_;
   Painter painter_;
+  bool stamps_;
 };
 
 std::set<std::string> readIndex(const std::filesystem::path& file) {
@@ -78,7 +81,7 @@ GenerateReport generate(const Manifest& manifest, const GenerateOptions& options
   std::mutex failureMutex;
   std::string failure;
   auto work = [&] {
-    EntryWriter writer(font);
+    EntryWriter writer(font, options.stamps);
     for (std::size_t k = next++; k < chosen.size(); k = next++) {
       try {
         writer.write(options.root, *chosen[k]);

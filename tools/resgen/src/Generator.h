@@ -16,6 +16,8 @@ struct GenerateOptions {
   int jobs = 1;
   // Entries to write; all when empty. A partial run leaves the rest of the tree alone.
   std::function<bool(const ResourceItem&)> filter;
+  // Writes each picture's file name small along its bottom edge (gxresgen --stamp).
+  bool stamps = false;
 };
 
 struct GenerateReport {

@@ -45,7 +45,7 @@ class EntryReader {
     // A misspelt field would otherwise be ignored without a word.
     static const std::set<std::string> known = {
         "path", "paths", "kind", "values", "range", "range_key", "size", "style", "shape", "tint", "palette", "family",
-        "label", "centre", "texture", "frame_size", "frames", "glyph", "chars", "text", "notes", "note_seconds", "name",
+        "label", "labels", "caption_box", "clear_top", "centre", "texture", "frame_size", "frames", "glyph", "chars", "text", "notes", "note_seconds", "name",
         "sheet", "sheet_counts", "default_sheet_count", "frames_per_sheet", "lines"};
     for (const auto& [key, value] : entry.items()) {
       if (!known.count(key)) fail("unknown field \"" + key + "\"");
@@ -155,7 +155,8 @@ class EntryReader {
 
   Shape shape() const {
     static const std::map<std::string, Shape> shapes = {
-        {"star", Shape::Star}, {"tick", Shape::Tick}, {"cross", Shape::Cross}, {"arrow", Shape::Arrow}, {"dot", Shape::Dot}};
+        {"star", Shape::Star}, {"tick", Shape::Tick}, {"cross", Shape::Cross}, {"arrow", Shape::Arrow},
+        {"arrow_right", Shape::ArrowRight}, {"dot", Shape::Dot}};
     return lookup(shapes, "shape", Shape::Dot);
   }
 
@@ -215,24 +216,48 @@ class EntryReader {
     return result;
   }
 
+  // A field [x, y, width, height] that must lie inside a picture of the size.
+  Rect rectInside(const char* key, Size size) const {
+    const auto c = field(key).get<std::vector<int>>();
+    if (c.size() != 4 || c[0] < 0 || c[1] < 0 || c[0] + c[2] > size.width || c[1] + c[3] > size.height) {
+      fail(std::string("\"") + key + "\" must be [x, y, width, height] inside the picture");
+    }
+    return Rect{c[0], c[1], c[2], c[3]};
+  }
+
+  // The caption the art shows: "labels" by value (each its own text), else "label", else none.
+  std::string caption(const PatternValues& vars, const std::optional<int>& value) const {
+    if (entry_->contains("labels")) {
+      const json& labels = (*entry_)["labels"];
+      if (!labels.is_object()) fail("\"labels\" maps values to captions");
+      if (!value) fail("\"labels\" needs values to map");
+      const std::string key = std::to_string(*value);
+      if (!labels.contains(key) || !labels[key].is_string()) fail("\"labels\" has no caption for " + key);
+      return labels[key].get<std::string>();
+    }
+    return entry_->contains("label") ? fill(text("label"), vars) : std::string();
+  }
+
   ResourceItem item(const std::string& kind, const std::string& pattern, const PatternValues& vars,
                     const std::optional<int>& value) const {
     ResourceItem item;
     item.path = fill(pattern, vars);
     const std::size_t slash = item.path.rfind('/');
     const std::string file = slash == std::string::npos ? item.path : item.path.substr(slash + 1);
-    item.label = entry_->contains("label") ? fill(text("label"), vars) : file.substr(0, file.rfind('.'));
+    item.stamp = file.substr(0, file.rfind('.'));
+    item.label = caption(vars, value);
     auto itemTint = [&] { return tint(item.path, value); };  // sounds and texts have none
     if (kind == "picture" || kind == "nine_slice") {
       Picture picture{size("size"), style(), shape(), itemTint(), std::nullopt, std::nullopt};
       if (kind == "nine_slice") {
-        const auto c = field("centre").get<std::vector<int>>();
-        if (c.size() != 4 || c[0] < 0 || c[1] < 0 || c[0] + c[2] > picture.size.width || c[1] + c[3] > picture.size.height) {
-          fail("\"centre\" must be [x, y, width, height] inside the picture");
-        }
-        picture.centre = Rect{c[0], c[1], c[2], c[3]};
+        picture.centre = rectInside("centre", picture.size);
       }
       if (value && (picture.style == Style::Card || picture.style == Style::Figure)) picture.number = value;
+      if (entry_->contains("caption_box")) picture.captionBox = rectInside("caption_box", picture.size);
+      if (entry_->contains("clear_top")) {
+        picture.clearTop = field("clear_top").get<int>();
+        if (picture.clearTop < 0 || picture.clearTop >= picture.size.height) fail("\"clear_top\" must leave part of the picture");
+      }
       item.content = picture;
     } else if (kind == "sheet") {
       item.content = sheet(item.path, fill(text("texture"), vars), size("frame_size"), frameNames(vars), itemTint());

@@ -55,8 +55,38 @@ void Painter::label(Canvas& c, const std::string& text, double x, double y, doub
   text_.drawCentred(c, text, x + w / 2, y + h / 2, pixels, colour, outline, kInk);
 }
 
+void Painter::stamp(Canvas& c, const std::string& name) {
+  constexpr int kStrip = 13;  // the bottom band the stamp may use
+  if (name.empty() || c.width() < 40 || c.height() < 3 * kStrip) return;
+  const int pixels = text_.fittingSize(name, c.width() - 6, kStrip - 2, 11);
+  const double width = text_.measure(name, pixels);
+  if (width > c.width() - 6) return;
+  text_.drawCentred(c, name, 3 + width / 2, c.height() - kStrip / 2.0 - 1, pixels, withAlpha(kWhite, 200), 1,
+                    withAlpha(kInk, 200));
+}
+
 Canvas Painter::picture(const Picture& p, const std::string& text) {
+  if (p.clearTop > 0) {
+    // Drawn in the rows below the band, which stays transparent.
+    Picture lower = p;
+    lower.size.height -= p.clearTop;
+    lower.clearTop = 0;
+    Canvas c(p.size.width, p.size.height);
+    c.copyFrom(picture(lower, text), 0, p.clearTop);
+    return c;
+  }
   Canvas c(p.size.width, p.size.height);
+  if (p.captionBox) {
+    // The game writes its own text elsewhere on this picture: the art without its caption, and
+    // the caption in its box.
+    Picture bare = p;
+    bare.captionBox.reset();
+    c = picture(bare, "");
+    const Rect& box = *p.captionBox;
+    const bool caption = p.style == Style::Caption;
+    label(c, text, box.x, box.y, box.width, box.height, caption ? box.height : 34, caption ? shade(p.tint, 1.5) : kWhite);
+    return c;
+  }
   switch (p.style) {
     case Style::Panel: panel(c, p, text); break;
     case Style::Button: button(c, p, text); break;
@@ -139,7 +169,9 @@ void Painter::figure(Canvas& c, const Picture& p, const std::string& text) {
   c.fillEllipse(w / 2, h * 0.27, head, head, shade(p.tint, 1.2));
   c.fillRoundRect(w * 0.15 + 1.5, h * 0.47 + 1.5, w * 0.7, h * 0.5, w * 0.15, withAlpha(kInk, 110), withAlpha(kInk, 110));
   c.fillRoundRect(w * 0.15, h * 0.47, w * 0.7, h * 0.5, w * 0.15, shade(body, 1.15), shade(body, 0.8));
-  if (p.number) label(c, std::to_string(*p.number), w * 0.15, h * 0.5, w * 0.7, h * 0.42, 140);
+  // The number small in the top-right corner: the game writes names, skills and levels over the
+  // middle and the other corners.
+  if (p.number) label(c, std::to_string(*p.number), w * 0.6, h * 0.02, w * 0.38, h * 0.14, 40);
   if (h >= 200) label(c, text, 2, 2, w - 4, std::min(h * 0.06, 24.0), 20);
 }
 
@@ -162,6 +194,10 @@ void Painter::mark(Canvas& c, const Picture& p) {
     case Shape::Arrow:  // points left when not rotated
       parts.push_back({{w * 0.04, cy}, {w * 0.45, h * 0.1}, {w * 0.45, h * 0.9}});
       parts.push_back({{w * 0.44, h * 0.35}, {w * 0.96, h * 0.35}, {w * 0.96, h * 0.65}, {w * 0.44, h * 0.65}});
+      break;
+    case Shape::ArrowRight:  // "from … to": the same arrow, mirrored
+      parts.push_back({{w * 0.96, cy}, {w * 0.55, h * 0.1}, {w * 0.55, h * 0.9}});
+      parts.push_back({{w * 0.56, h * 0.35}, {w * 0.04, h * 0.35}, {w * 0.04, h * 0.65}, {w * 0.56, h * 0.65}});
       break;
     case Shape::Dot: c.fillEllipse(cx + 1, cy + 1, s * 0.45, s * 0.45, ink); c.fillEllipse(cx, cy, s * 0.45, s * 0.45, p.tint); return;
   }
@@ -208,7 +244,7 @@ Canvas Painter::frame(const SpriteSheet& sheet, int index, int count) {
   c.fillRing(w / 2, h / 2, r, r * 0.78, withAlpha(tint, 150));
   const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * index / std::max(1, count);
   c.fillEllipse(w / 2 + r * 0.89 * std::cos(angle), h / 2 + r * 0.89 * std::sin(angle), r * 0.24, r * 0.24, shade(tint, 1.4));
-  label(c, frameNumber(name, index), w / 2 - r * 0.62, h / 2 - r * 0.5, r * 1.24, r, 64, shade(tint, 1.6));
+  if (stamps_) label(c, frameNumber(name, index), w / 2 - r * 0.62, h / 2 - r * 0.5, r * 1.24, r, 64, shade(tint, 1.6));
   return c;
 }
 

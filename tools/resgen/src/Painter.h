@@ -11,12 +11,18 @@ namespace resgen {
 
 class Painter {
  public:
-  explicit Painter(TextRenderer& text) : text_(text) {}
+  // With stamps, sheet frames also show their number (for reviewing content by eye).
+  explicit Painter(TextRenderer& text, bool stamps = false) : text_(text), stamps_(stamps) {}
 
+  // The picture in its style, with its caption (empty for none) drawn as the art would show it.
   Canvas picture(const Picture& picture, const std::string& label);
+  // Writes a file-name stamp small along the bottom edge, where it stays out of the middle of
+  // the picture (for reviewing content by eye; off by default). Pictures too small get none.
+  void stamp(Canvas& c, const std::string& name);
   // One glyph per character of the strip, each exactly glyph-sized, in one row.
   Canvas digits(const DigitStrip& strip);
-  // Frame `index` of `count` of a sheet: a dot that goes round a ring, and the frame's number.
+  // Frame `index` of `count` of a sheet: a dot that goes round a ring (and the frame's number
+  // with stamps).
   Canvas frame(const SpriteSheet& sheet, int index, int count);
   // A soft round dot that fades to transparent.
   Canvas particleTexture(Colour tint, int size);
@@ -37,6 +43,7 @@ class Painter {
              Colour colour = {255, 255, 255, 255});
 
   TextRenderer& text_;
+  bool stamps_;
 };
 
 }  // namespace resgen

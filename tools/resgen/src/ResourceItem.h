@@ -38,7 +38,7 @@ enum class Style {
   Solid,   // opaque flat fill (hit areas and stencils)
 };
 
-enum class Shape { Star, Tick, Cross, Arrow, Dot };
+enum class Shape { Star, Tick, Cross, Arrow, ArrowRight, Dot };  // Arrow points left
 
 struct Picture {
   Size size;
@@ -47,6 +47,8 @@ struct Picture {
   Colour tint;
   std::optional<Rect> centre;  // stretchable rect of a nine-slice picture
   std::optional<int> number;   // the pattern value, drawn large on cards and figures
+  std::optional<Rect> captionBox = std::nullopt;  // where the caption goes, when the game writes text elsewhere on it
+  int clearTop = 0;  // rows left transparent at the top, where the game shows something from behind
 };
 
 struct SpriteSheet {
@@ -88,7 +90,8 @@ using Content = std::variant<Picture, SpriteSheet, DigitStrip, Sound, Particle, 
 
 struct ResourceItem {
   std::string path;   // relative to the resource root; for sheets the plist
-  std::string label;  // the short name written on pictures
+  std::string label;  // the caption the art shows (a button's or title's text); empty for none
+  std::string stamp;  // the file name without extension, written small on request (gxresgen --stamp)
   Content content;
 };
 

@@ -1,6 +1,6 @@
 // gxresgen: writes the placeholder content tree that the manifest describes.
 //   gxresgen --manifest resource/manifest.json --ranges resource/ranges.json --out build/resource
-//            [--only TEXT] [--jobs N] [--stamp FILE] [--contact-sheet FILE]
+//            [--only TEXT] [--jobs N] [--stamp] [--done FILE] [--contact-sheet FILE]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,21 +17,23 @@
 namespace {
 
 void usage(std::ostream& out) {
-  out << "usage: gxresgen --manifest FILE --ranges FILE --out DIR [--only TEXT] [--jobs N] [--stamp FILE]\n"
-         "                [--contact-sheet FILE]\n"
+  out << "usage: gxresgen --manifest FILE --ranges FILE --out DIR [--only TEXT] [--jobs N] [--stamp]\n"
+         "                [--done FILE] [--contact-sheet FILE]\n"
          "  --manifest FILE  the content manifest (resource/manifest.json)\n"
          "  --ranges FILE    the table of data-driven ranges (resource/ranges.json)\n"
          "  --out DIR        the resource root to write into\n"
          "  --only TEXT      write only the entries whose path contains TEXT (repeatable: any of them)\n"
          "  --jobs N         entries written at the same time (default: up to 4)\n"
-         "  --stamp FILE     touch FILE when done (for the build)\n"
+         "  --stamp          write each picture's file name small along its bottom edge (for review)\n"
+         "  --done FILE      write FILE when done (for the build)\n"
          "  --contact-sheet FILE  also write a PNG showing the chosen pictures side by side\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifestFile, rangesFile, out, stamp, contactSheet;
+  std::string manifestFile, rangesFile, out, doneFile, contactSheet;
+  bool stamps = false;
   std::vector<std::string> only;
   int jobs = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
   for (int k = 1; k < argc; ++k) {
@@ -47,7 +49,8 @@ int main(int argc, char** argv) {
     else if (arg == "--ranges") rangesFile = value();
     else if (arg == "--out") out = value();
     else if (arg == "--only") only.push_back(value());
-    else if (arg == "--stamp") stamp = value();
+    else if (arg == "--stamp") stamps = true;
+    else if (arg == "--done") doneFile = value();
     else if (arg == "--contact-sheet") contactSheet = value();
     else if (arg == "--jobs") {
       const std::string text = value();
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
   try {
     const auto start = std::chrono::steady_clock::now();
     const resgen::Manifest manifest = resgen::loadManifest(manifestFile, rangesFile);
-    resgen::GenerateOptions options{out, jobs, nullptr};
+    resgen::GenerateOptions options{out, jobs, nullptr, stamps};
     if (!only.empty()) {
       options.filter = [&only](const resgen::ResourceItem& item) {
         return std::any_of(only.begin(), only.end(), [&](const std::string& text) { return item.path.find(text) != std::string::npos; });
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
       const int shown = resgen::writeContactSheet(out, chosen, resgen::locateFont(manifest.fontFamily), contactSheet);
       std::printf("gxresgen: %d pictures in %s\n", shown, contactSheet.c_str());
     }
-    if (!stamp.empty()) std::ofstream(stamp, std::ios::trunc) << "done\n";
+    if (!doneFile.empty()) std::ofstream(doneFile, std::ios::trunc) << "done\n";
   } catch (const std::exception& e) {
     std::cerr << "gxresgen: " << e.what() << "\n";
     return 1;

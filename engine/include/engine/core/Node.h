@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,9 @@ struct NodeDescription {
     uint8_t opacity = 255;           // own opacity
     uint8_t displayedOpacity = 255;  // as drawn, after cascading
     Color3B color;
+    // Labels: the box their lines of text cover, in design coordinates (smaller than the size
+    // when the label has a fixed box), so that layout checks see where text really is.
+    std::optional<Rect> textRect;
     std::vector<std::pair<std::string, std::string>> extra;
 };
 

@@ -29,13 +29,14 @@ public:
     void removeDelegate(KeypadDelegate* delegate);
     bool isRegistered(const KeypadDelegate* delegate) const;
 
-    // Input, from the host or from tests.
-    void backKey();
-    void menuKey();
+    // Input, from the host or from tests. True when some handler received the key (a phone
+    // host leaves an unused back key to the system).
+    bool backKey();
+    bool menuKey();
 
 private:
     template <class Call>
-    void deliver(Call call);
+    bool deliver(Call call);
     std::vector<KeypadDelegate*> delegates_;
 };
 

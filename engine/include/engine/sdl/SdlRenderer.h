@@ -1,7 +1,8 @@
 #pragma once
 // The renderer that makes the scene graph visible: a software rasteriser drawing every frame
 // into an off-screen SDL surface of the frame size, and, when a window is attached, showing
-// the finished frame in it (scaled to the window, letterboxed).
+// the finished frame in it (scaled to the window, letterboxed). A frame is painted when it
+// ends, without what later quads of it cover.
 //
 // Design units map to frame pixels by the frame size over the design size of each frame (the
 // director's resolution policy decides that design size). What the window shows and what a
@@ -25,7 +26,8 @@ class SdlRenderer : public Renderer {
 public:
     struct Stats {
         uint64_t frames = 0;
-        uint64_t quads = 0;
+        uint64_t quads = 0;        // painted
+        uint64_t hiddenQuads = 0;  // skipped: covered by an opaque quad drawn later, or transparent
         size_t cachedTextures = 0;
     };
 

@@ -73,6 +73,15 @@ inline int32_t toFixed(double v) {
     return int32_t(scaled + (scaled >= 0 ? 0.5 : -0.5));
 }
 
+// Rows of quads reaching further left than this start stepping here.
+constexpr double kFarPixels = 1 << 20;
+
+// A fixed-point coordinate after `count` steps, as the pixel loops step it.
+inline int32_t stepped(int32_t start, int32_t step, int count) {
+    const int64_t value = int64_t(start) + int64_t(step) * count;
+    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // The texel at a fractional position from its four neighbours a b / c d, with weights from the
 // 8-bit fractions fx, fy that always sum to 256; the same integers on every path.
 struct BilinearWeights {
@@ -133,6 +142,10 @@ Rasterizer::Rasterizer(uint32_t* pixels, int width, int height, int stride)
 void Rasterizer::clear(Color4B color) {
     uint32_t value = premultiplied(color);
     for (int y = 0; y < height_; ++y) std::fill_n(pixels_ + size_t(y) * stride_, width_, value);
+    resetClips();
+}
+
+void Rasterizer::resetClips() {
     if (!clips_.empty()) logAt(LogLevel::Warning, "renderer: %d clips left open at the end of a frame", clipDepth());
     clips_.clear();
     if (usedBits_) std::fill(stencil_.begin(), stencil_.end(), 0);
@@ -194,20 +207,24 @@ void Rasterizer::fill(const PixelQuad& q) {
         if (!(lo < hi)) continue;
         Span span;
         span.y = y;
-        span.x0 = int(std::max<double>(scissor_.x0, std::ceil(lo - 0.5)));
+        // The row's first pixel, before any clip: the coordinates step from there, so that a
+        // clip changes which pixels are drawn, never what they show.
+        const int rowStart = int(std::max(std::ceil(lo - 0.5), -kFarPixels));
+        span.x0 = std::max(scissor_.x0, rowStart);
         span.x1 = int(std::min<double>(scissor_.x1, std::ceil(hi - 0.5)));
         if (span.x0 >= span.x1) continue;
 
-        double xc = span.x0 + 0.5;
+        double xc = rowStart + 0.5;
         double s = as * xc + bs * yc + cs, t = at * xc + bt * yc + ct;
-        span.u = toFixed(q.texOrigin.x + s * q.texS.x + t * q.texT.x);
-        span.v = toFixed(q.texOrigin.y + s * q.texS.y + t * q.texT.y);
         span.du = toFixed(dudx);
         span.dv = toFixed(dvdx);
-        span.s = toFixed(s);
-        span.t = toFixed(t);
         span.ds = toFixed(as);
         span.dt = toFixed(at);
+        const int skipped = span.x0 - rowStart;
+        span.u = stepped(toFixed(q.texOrigin.x + s * q.texS.x + t * q.texT.x), span.du, skipped);
+        span.v = stepped(toFixed(q.texOrigin.y + s * q.texS.y + t * q.texT.y), span.dv, skipped);
+        span.s = stepped(toFixed(s), span.ds, skipped);
+        span.t = stepped(toFixed(t), span.dt, skipped);
         if (markingShape_) {
             markSpan(q, span);
         } else {
@@ -218,7 +235,7 @@ void Rasterizer::fill(const PixelQuad& q) {
 
 // The premultiplied source pixels of one span, before blending: a pointer into the texture
 // itself when the span shows a row of texels as they are, else into `out`.
-const uint32_t* Rasterizer::sourceRow(const PixelQuad& q, const Span& span, uint32_t* out) const {
+const uint32_t* Rasterizer::sourceRow(const PixelQuad& q, const Span& span, uint32_t* out) {
     const int n = span.x1 - span.x0;
     const uint32_t tint = premultiplied(q.color);
     switch (sampling_) {
@@ -264,6 +281,8 @@ const uint32_t* Rasterizer::sourceRow(const PixelQuad& q, const Span& span, uint
             int x = std::clamp(u >> kFixedShift, bx0, bx1), y = std::clamp(v >> kFixedShift, by0, by1);
             out[i] = texels[size_t(y) * img.width + x];
         }
+    } else if (span.dv == 0) {
+        filterUprightSpan(q, span, out);
     } else {
         const int32_t half = 1 << (kFixedShift - 1);
         for (int i = 0; i < n; ++i, u += span.du, v += span.dv) {
@@ -303,6 +322,26 @@ const uint32_t* Rasterizer::sourceRow(const PixelQuad& q, const Span& span, uint
 }
 
 namespace {
+
+// out[i] = lerpLanes(a[i], b[i], f) for n words.
+void mixRows(const uint32_t* a, const uint32_t* b, int n, uint32_t f, uint32_t* out) {
+    int i = 0;
+#ifdef __SSE2__
+    // Each byte times a 9-bit weight stays within 16 bits, and so does the sum: the same bits.
+    const __m128i zero = _mm_setzero_si128(), wa = _mm_set1_epi16(int16_t(256 - f)), wb = _mm_set1_epi16(int16_t(f));
+    auto half = [&](__m128i x, __m128i y) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wa), _mm_mullo_epi16(y, wb)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        __m128i low = half(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
+        __m128i high = half(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < n; ++i) out[i] = lerpLanes(a[i], b[i], f);
+}
 
 #ifdef __SSE2__
 // src + dst × (255 − src alpha) / 255 for four pixels, rounded as scaleLanes rounds.
@@ -355,6 +394,37 @@ void blendRow(uint32_t* dst, const uint32_t* src, int n, const uint16_t* stencil
 }
 
 }  // namespace
+
+// A span along a texel row (the picture is upright): every pixel lies between the same two
+// texel rows, so they are mixed once for the texels the span reads.
+void Rasterizer::filterUprightSpan(const PixelQuad& q, const Span& span, uint32_t* out) {
+    const PixelImage& img = *q.image;
+    const int n = span.x1 - span.x0;
+    const int bx0 = q.texBounds.x0, bx1 = q.texBounds.x1 - 1, by0 = q.texBounds.y0, by1 = q.texBounds.y1 - 1;
+    const int32_t half = 1 << (kFixedShift - 1);
+    const int32_t sv = span.v - half;
+    const int y = sv >> kFixedShift;
+    const uint32_t fy = uint32_t(sv >> 8) & 0xFF;
+    const uint32_t* rowA = img.pixels.data() + size_t(std::clamp(y, by0, by1)) * img.width;
+    const uint32_t* rowB = img.pixels.data() + size_t(std::clamp(y + 1, by0, by1)) * img.width;
+
+    const int32_t first = span.u - half, last = first + (n - 1) * span.du;
+    const int column0 = std::clamp(std::min(first, last) >> kFixedShift, bx0, bx1);
+    const int column1 = std::clamp((std::max(first, last) >> kFixedShift) + 1, bx0, bx1);
+    const uint32_t* mixed = rowA + column0;
+    if (fy != 0) {
+        mixedRows_.resize(size_t(column1 - column0 + 1));
+        mixRows(rowA + column0, rowB + column0, column1 - column0 + 1, fy, mixedRows_.data());
+        mixed = mixedRows_.data();
+    }
+    int32_t su = first;
+    for (int i = 0; i < n; ++i, su += span.du) {
+        const int x = su >> kFixedShift;
+        const uint32_t a = mixed[std::clamp(x, bx0, bx1) - column0], b = mixed[std::clamp(x + 1, bx0, bx1) - column0];
+        // Transparent surroundings (the corners of round pictures) cost nothing to filter.
+        out[i] = (a | b) == 0 ? 0 : lerpLanes(a, b, uint32_t(su >> 8) & 0xFF);
+    }
+}
 
 void Rasterizer::fillSpan(const PixelQuad& q, const Span& span) {
     const int n = span.x1 - span.x0;

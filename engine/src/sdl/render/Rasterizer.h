@@ -10,7 +10,9 @@
 // Coverage: a pixel belongs to a quad when its centre lies inside it (edges at s = 1 or t = 1
 // excluded), as a GPU without multisampling would draw it. Texels are sampled at the pixel
 // centre: the texel under it (snapped) when the quad maps pixels one to one onto texels, so
-// pictures and texts stay sharp at fractional positions; bilinearly otherwise.
+// pictures and texts stay sharp at fractional positions; bilinearly otherwise. A row of an
+// upright scaled picture mixes its two texel rows first, once per texel, then the two
+// neighbouring texels of each pixel; turned pictures weigh the four texels of each pixel.
 
 #include <array>
 #include <cstdint>
@@ -33,6 +35,7 @@ struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    bool opaque = false;  // every pixel's alpha is 255
 };
 
 // One quad in target pixels (y down): the point at local (s, t) is origin + s·sEdge + t·tEdge
@@ -58,6 +61,8 @@ public:
 
     // Fills the whole frame and resets every clip.
     void clear(Color4B color);
+    // Resets every clip and leaves the pixels as they are (for a frame that paints them all).
+    void resetClips();
     void fill(const PixelQuad& quad);
 
     // Clips nest; popClip ends the latest one, whichever kind.
@@ -82,7 +87,8 @@ private:
 
     void fillSpan(const PixelQuad& quad, const Span& span);
     void markSpan(const PixelQuad& quad, const Span& span);
-    const uint32_t* sourceRow(const PixelQuad& quad, const Span& span, uint32_t* out) const;
+    const uint32_t* sourceRow(const PixelQuad& quad, const Span& span, uint32_t* out);
+    void filterUprightSpan(const PixelQuad& quad, const Span& span, uint32_t* out);
     void updateStencilTest();
 
     uint32_t* pixels_;
@@ -101,6 +107,7 @@ private:
     enum class Sampling { Solid, Gradient, Direct, Nearest, Bilinear };
     Sampling sampling_ = Sampling::Solid;
     std::vector<uint32_t> row_;
+    std::vector<uint32_t> mixedRows_;  // an upright filtered span's two texel rows, mixed
 };
 
 }  // namespace engine::render

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DrawList.h"
 #include "Rasterizer.h"
 #include "TextureStore.h"
 #include "engine/base/Assert.h"
@@ -26,6 +27,7 @@ constexpr uint64_t kSweepInterval = 60;
 struct SdlRenderer::State {
     SDL_Surface* surface = nullptr;
     std::unique_ptr<render::Rasterizer> raster;
+    render::DrawList drawList;  // this frame's drawing, painted when it ends
     render::TextureStore textures;
     Size design;
     float scaleX = 1, scaleY = 1;  // pixels per design unit
@@ -110,7 +112,7 @@ void SdlRenderer::beginFrame(Size designSize) {
     s.design = designSize;
     s.scaleX = designSize.width > 0 ? float(width()) / designSize.width : 1;
     s.scaleY = designSize.height > 0 ? float(height()) / designSize.height : 1;
-    s.raster->clear(clearColor_);
+    s.drawList.begin(width(), height(), clearColor_);
 }
 
 void SdlRenderer::drawQuad(const Quad& quad) {
@@ -135,8 +137,7 @@ void SdlRenderer::drawQuad(const Quad& quad) {
         out.texBounds = stored.intersect({0, 0, out.image->width, out.image->height});
         if (out.texBounds.empty()) return;
     }
-    ++stats_.quads;
-    s.raster->fill(out);
+    s.drawList.fill(out);
 }
 
 void SdlRenderer::pushClip(const Quad& region) {
@@ -147,7 +148,7 @@ void SdlRenderer::pushClip(const Quad& region) {
     if (!region.texture && placed.sEdge.y == 0 && placed.tEdge.x == 0) {
         Point a = placed.origin, b = placed.origin + placed.sEdge + placed.tEdge;
         auto edge = [](float v) { return int(std::ceil(v - 0.5f)); };
-        s.raster->pushScissor({edge(std::min(a.x, b.x)), edge(std::min(a.y, b.y)), edge(std::max(a.x, b.x)),
+        s.drawList.pushScissor({edge(std::min(a.x, b.x)), edge(std::min(a.y, b.y)), edge(std::max(a.x, b.x)),
                                edge(std::max(a.y, b.y))});
         return;
     }
@@ -156,12 +157,15 @@ void SdlRenderer::pushClip(const Quad& region) {
     endClipShape();
 }
 
-void SdlRenderer::beginClip(const ClipOptions& options) { state_->raster->beginClipShape(options); }
-void SdlRenderer::endClipShape() { state_->raster->endClipShape(); }
-void SdlRenderer::popClip() { state_->raster->popClip(); }
+void SdlRenderer::beginClip(const ClipOptions& options) { state_->drawList.beginClipShape(options); }
+void SdlRenderer::endClipShape() { state_->drawList.endClipShape(); }
+void SdlRenderer::popClip() { state_->drawList.popClip(); }
 
 void SdlRenderer::endFrame() {
     State& s = *state_;
+    const render::DrawList::Counts counts = s.drawList.paint(*s.raster);
+    stats_.quads += counts.painted;
+    stats_.hiddenQuads += counts.skipped;
     ++stats_.frames;
     if (++s.frame % kSweepInterval == 0) {
         s.textures.dropIdle(s.frame);

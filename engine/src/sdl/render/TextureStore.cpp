@@ -10,8 +10,10 @@ PixelImage TextureStore::convert(const Image& image, bool premultiplied) {
     out.height = image.height();
     out.pixels.resize(size_t(out.width) * out.height);
     const uint8_t* p = image.pixels().data();
+    out.opaque = true;
     for (uint32_t& word : out.pixels) {
         uint32_t a = p[3];
+        out.opaque = out.opaque && a == 255;
         uint32_t r = p[0], g = p[1], b = p[2];
         if (!premultiplied && a != 255) {
             r = (r * a + 127) / 255;

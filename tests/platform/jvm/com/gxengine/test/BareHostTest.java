@@ -1,11 +1,29 @@
 package com.gxengine.test;
 
 import com.gxengine.lib.EngineRenderer;
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.Comparator;
+import java.util.stream.Stream;
 
-/** The game over an activity that offers none of the optional services (bare/ORV.java). */
+/**
+ * The game over an activity that offers none of the optional services (bare/ORV.java). The real
+ * game starts over it from the default directories (the content beside the library, the data
+ * in the working directory); the services it would reach only from a signed-in hub (purchases,
+ * analytics, the web view) are asked through the probe, since this activity cannot sign in.
+ */
 public final class BareHostTest {
-    public static void main(String[] args) {
+    public static void main(String[] args) throws InterruptedException, IOException {
         Checks checks = new Checks();
+        Path data = Paths.get("gxdata");
+        if (Files.exists(data)) {  // left by an earlier run
+            try (Stream<Path> paths = Files.walk(data)) {
+                paths.sorted(Comparator.reverseOrder()).map(Path::toFile).forEach(File::delete);
+            }
+        }
         EngineRenderer.nativeInit(720, 1280);
         GameProbe.captureLog();
         EngineRenderer.nativeRender();
@@ -30,6 +48,11 @@ public final class BareHostTest {
         }
         EngineRenderer.nativeRender();
         checks.isTrue("the game runs on after every missing method", GameProbe.director().startsWith("frames=2 "));
+        Frames.play(1);
+        checks.isTrue("the welcome screen is drawn from the content beside the library",
+                Frames.coloursOfLastFrame(720, 1280) >= 64);
+        checks.isTrue("the back key on the welcome screen is the game's", EngineRenderer.nativeKeyDown(4));
+        checks.isTrue("the data stay in the working directory", Files.isRegularFile(data.resolve("UserDefault.sqlite")));
         checks.finish();
     }
 }

@@ -2,9 +2,12 @@ package com.gxengine.test;
 
 import com.gxengine.lib.EngineRenderer;
 
-/** The game over an activity whose services throw (throwing/ORV.java): nothing escapes. */
+/**
+ * The real game over an activity whose services throw (throwing/ORV.java): nothing escapes. The
+ * calls it would make only from a signed-in hub are asked through the probe.
+ */
 public final class ThrowingHostTest {
-    public static void main(String[] args) {
+    public static void main(String[] args) throws InterruptedException {
         Checks checks = new Checks();
         EngineRenderer.nativeInit(640, 960);
         GameProbe.captureLog();
@@ -18,6 +21,9 @@ public final class ThrowingHostTest {
         EngineRenderer.nativeRender();
         checks.equal("frames go on with nothing pending", "frames=1 frame=640x960 design=640x960 animating=true",
                 GameProbe.director());
+        Frames.play(1);
+        checks.isTrue("the welcome screen is drawn over the failing activity", Frames.coloursOfLastFrame(640, 960) >= 64);
+        checks.isTrue("its failed sign-in is logged", GameProbe.logContains("login failed on purpose"));
         checks.finish();
     }
 }

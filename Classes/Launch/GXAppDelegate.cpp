@@ -1,9 +1,10 @@
-#include "Framework/GXAppDelegate.h"
+#include "Launch/GXAppDelegate.h"
 
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
 #include "Framework/GXUserRequests.h"
+#include "Launch/GXGameScreens.h"
 #include "Model/GXUser.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -36,6 +37,7 @@ void GXAppDelegate::applyDesignResolution(engine::Size frame) {
 }
 
 void GXAppDelegate::prepareLaunch() {
+    GXGameScreens::install();
     auto& files = engine::FileUtils::shared();
     files.addSearchPath(files.getWritablePath() + "resource/");
 

@@ -4,11 +4,12 @@
 // (which calls it once the renderer runs), or, when they run the first scene themselves, call
 // prepareLaunch() and then run createFirstScene().
 //
-// Launch, in order: the writable directory's "resource/" joins the search paths (where the
-// updater unpacks packages); the design resolution follows the frame (640 × 1136 and 640 × 960
-// fit exactly, any other frame keeps the width 640); the two sound switches are read into the
-// user state; the frame statistics are off; frames come every 1/60 s; HTTP transfers get 15 s
-// to connect and 15 s to read; a root scene holding the welcome screen runs.
+// Launch, in order: every screen the framework opens is installed (GXGameScreens), so no host
+// can start the game without them; the writable directory's "resource/" joins the search paths
+// (where the updater unpacks packages); the design resolution follows the frame (640 × 1136 and
+// 640 × 960 fit exactly, any other frame keeps the width 640); the two sound switches are read
+// into the user state; the frame statistics are off; frames come every 1/60 s; HTTP transfers
+// get 15 s to connect and 15 s to read; a root scene holding the welcome screen runs.
 //
 // Background: the frame loop stops, music and effects pause. Foreground: the sound switches
 // are read again and applied (a switch turned off stops the sound instead of resuming it), the
@@ -34,7 +35,7 @@ public:
 
     // The launch sequence without its last step.
     void prepareLaunch();
-    // A root scene holding a new welcome screen (empty, logged, while none is registered).
+    // A root scene holding a new welcome screen.
     static GXScene* createFirstScene();
     // Design size and policy for a frame of that many pixels.
     static void applyDesignResolution(engine::Size frame);

@@ -1,0 +1,61 @@
+// The event engine of a running server: its store, its wiring to the socket server and the
+// request log, and the test controls of the events (--test-control).
+
+#include "GxServer.h"
+
+#include "engine/base/Log.h"
+
+bool GxServer::openEvents(std::string& error)
+{
+    BossEvent::Settings boss;
+    boss.look.cardId = (*ranges_)["hero_ico"].max;
+    eventEngine_ = std::make_unique<EventEngine>(
+        clock_, options_.seed, [this](int uid, nlohmann::json message) { events_->pushEvent(uid, std::move(message)); },
+        boss);
+    if (!options_.statePath.empty()) {
+        auto store = EventStore::open(options_.statePath, error);
+        if (!store || !eventEngine_->attachStore(std::move(store), error)) return false;
+    }
+    events_->onLogin([this](int uid) { eventEngine_->loggedIn(uid); });
+    // The frames clients send stand beside the HTTP requests in the request log.
+    events_->onFrame([this](int connection, const std::string& maskedBody) {
+        requestLog_.append(clock_.nowSeconds(), "SOCKET", "socket", "connection=" + std::to_string(connection), maskedBody);
+    });
+    return true;
+}
+
+std::optional<std::string> GxServer::serveEventControl(const std::string& verb, const nlohmann::json& body)
+{
+    auto optionalInt = [&](const char* name) -> std::optional<int> {
+        if (!body.contains(name)) return std::nullopt;
+        return body[name].get<int>();
+    };
+    if (verb == "boss") {
+        BossEvent::Override values;
+        values.state = optionalInt("state");
+        values.countdown = optionalInt("countdown");
+        values.blood = optionalInt("blood");
+        values.bloodMax = optionalInt("blood_max");
+        if (body.contains("schedule")) {
+            const auto& schedule = body["schedule"];
+            values.lengths = EventSchedule::Lengths{schedule.at("wait").get<std::int64_t>() * 1000,
+                                                    schedule.at("run").get<std::int64_t>() * 1000,
+                                                    schedule.at("rest").get<std::int64_t>() * 1000};
+        }
+        return eventEngine_->boss().set(values);
+    }
+    if (verb == "boss_npc_attack") {
+        eventEngine_->boss().npcAttacks(std::clamp(body.value("times", 1), 0, 1000));
+        return std::string();
+    }
+    if (verb == "boss_world_lines") {
+        eventEngine_->boss().seedWorldLines(std::clamp(body.value("count", 1), 0, 1000));
+        return std::string();
+    }
+    if (verb == "socket_drop") {
+        if (!body.contains("uid")) return std::string("socket_drop needs \"uid\"");
+        events_->drop(body["uid"].get<int>());
+        return std::string();
+    }
+    return std::nullopt;
+}
