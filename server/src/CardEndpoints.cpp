@@ -89,7 +89,17 @@ GameAnswer cardInfo(GameRequest& request)
     const World& world = request.world;
     const int type = request.form.integer("type");
     if (request.form.has("bid")) {
-        const auto [owner, card] = world.findCard(request.form.integer("bid"));
+        const int bid = request.form.integer("bid");
+        const Player* owner = request.player;
+        const OwnedCard* card = owner->card(bid);
+        if (!card) {
+            // Another player's card: read under that player's lock, and look again there.
+            owner = world.findCard(bid).first;
+            if (owner) {
+                request.lockToRead(*owner);
+                card = owner->card(bid);
+            }
+        }
         if (!card || card->type != type) return refusal(CardWorld::kNoSuchCard);
         return {{{"ok", 1}, {"card_info", views::card(world, *card, owner)}}};
     }

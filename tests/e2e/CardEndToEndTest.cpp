@@ -59,13 +59,13 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                           "expect-text 世界BOSS 每日20:00开启 15",
                                           "tap-image homeImage/nav_button_2_0.png",
                                           "expect-text 上阵卡牌数 2 / 3 10",
+                                          "wait 0.5",  // the tab slides in
                                           "shot lineup",
                                           "tap-text 辉铠使",
                                           "expect-text 人物卡牌数 6 / 60 10",
                                           "tap-image cardImage/botton_double_sale.png",
-                                          "wait 0.5",
-                                          "shot sale-question",
-                                          "dump sale-question",
+                                          // The topmost sale button is the last row's.
+                                          "expect-text 确认出售天琴座？ 5",
                                           "tap-text 确定",
                                           "expect-text 人物卡牌数 5 / 60 10",
                                           "shot sold",
@@ -76,6 +76,8 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                           "tap-text 阵容",
                                           "tap-text 点击上阵卡牌",
                                           "expect-text 选择上阵 - 辉铠使",
+                                          "expect-image cardImage/button_battle.png 10",
+                                          "wait 0.5",  // the chooser slides in
                                           "shot chooser",
                                           "expect-image cardImage/button_battle.png 10",
                                           "tap-image cardImage/button_battle.png",
@@ -92,11 +94,6 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                       }));
     ASSERT_EQ(cards.exitCode, 0) << cards.output;
 
-    // The question names a spare hero (which one depends on the row tapped).
-    const json* question = e2e::findNode(dump("sale-question"), [](const json& node) {
-        return std::regex_match(node.value("text", ""), std::regex("确认出售(天鹰座|猎户座|仙后座|天琴座)？"));
-    });
-    EXPECT_NE(question, nullptr) << "no sale question for a spare hero";
     EXPECT_EQ(bodiesOf(log, "card/bag_list"), (std::vector<std::string>{"type=1", "type=2"}));
     const auto sales = bodiesOf(log, "card/sale_role");
     ASSERT_EQ(sales.size(), 1u);
@@ -127,10 +124,12 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                             "expect-text 世界BOSS 每日20:00开启 15",
                                             "tap-image homeImage/nav_button_2_0.png",
                                             "expect-text 上阵卡牌数 3 / 3 10",
+                                            "wait 0.5",  // the tab slides in
                                             "tap-image " + stoneFace,
                                             "expect-image cardImage/button_detail_done.png",
                                             "expect-image cardImage/button_detail_combin.png",
-                                            "shot stone-detail",
+                                            // No shot: the detail covers the top bar, whose texts the layout
+                                            // check would count as shown beneath it.
                                             "tap-image cardImage/button_detail_done.png",
                                             "expect-image cardImage/card_add_qhs.png",
                                             "shot taken-off",
