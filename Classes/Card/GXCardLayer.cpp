@@ -154,16 +154,11 @@ void GXCardLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* resp
             requestBag();
         }
     } else if (tag == "4") {
-        if (value["ok"].isInteger() && value["ok"].getInt() == 1) {
-            if (engine::Array* cards = currentArray()) {
-                for (size_t i = 0; i < cards->count(); ++i) {
-                    auto* card = dynamic_cast<Card*>(cards->objectAtIndex(i));
-                    if (card && card->getBid() == saleBid) {
-                        cards->removeObjectAtIndex(i);
-                        break;
-                    }
-                }
-            }
+        const std::optional<int> sold = answerTarget();
+        if (value["ok"].isInteger() && value["ok"].getInt() == 1 && sold) {
+            engine::Array* cards = currentArray();
+            const size_t row = GXRequestTargets::indexOfId(cards, *sold, &Card::getBid);
+            if (row != engine::Array::npos) cards->removeObjectAtIndex(row);
             updateListCell(value);
             if (tableView) {
                 tableView->reloadData();
@@ -435,10 +430,12 @@ void GXCardLayer::alertLayerClickedButtonAtIndex(engine::Node* alert, int index)
 }
 
 void GXCardLayer::sendSale(int alertTag) {
-    if (tableView) {
-        savedOffset = tableView->getContentOffset();
-        // One row pitch further down, so that the rows above the sold one stay in place.
-        if (alertTag <= kSellStone) savedOffset.y += kBagRowPitch;
-    }
-    postURLWithTag(kSalePaths[alertTag], "bid=" + std::to_string(saleBid), alertTag <= kSellStone ? "4" : "5");
+    // The sold card is the request's target: its answer removes that card, wherever it stands.
+    const engine::Point offset = tableView ? tableView->getContentOffset() : engine::Point();
+    if (!postURLForTarget(kSalePaths[alertTag], "bid=" + std::to_string(saleBid), saleBid,
+                          alertTag <= kSellStone ? "4" : "5"))
+        return;  // a sale of this kind is still out: nothing sent, nothing moves
+    savedOffset = offset;
+    // One row pitch further down, so that the rows above the sold one stay in place.
+    if (alertTag <= kSellStone) savedOffset.y += kBagRowPitch;
 }

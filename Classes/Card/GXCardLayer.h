@@ -14,8 +14,9 @@
 // The count label in the lower-right corner follows every answer.
 //
 // What the screen keeps between requests, and why:
-// - saleBid: the card offered for sale. The sale answer removes that card by bid, so a bag
-//   answer that rebuilt the list meanwhile cannot make another card disappear.
+// - saleBid: the card offered for sale. It is the sale request's target, and the answer
+//   removes the card it was sent for by bid, so a bag answer that rebuilt the list meanwhile
+//   cannot make another card disappear.
 // - savedOffset: the list's offset before a change; a single sale stores it one row pitch
 //   further down (the sold row disappears, the rows above stay in place). Every restore is
 //   clamped to the list's range by the table.
