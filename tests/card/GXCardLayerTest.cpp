@@ -242,6 +242,13 @@ TEST_F(CardLayerTest, ASaleRemovesTheOfferedCardByBidAndKeepsTheListInPlace) {
     ASSERT_EQ(sentTo("card/sale_role").size(), 1u);
     EXPECT_EQ(sentTo("card/sale_role")[0].body, "bid=502&token=" + std::string(frameworktest::kToken));
     EXPECT_FLOAT_EQ(layer->getSavedOffset().y, top + 3 * GXCardLayer::kBagRowPitch);
+    // A second sale while the first is out is not sent, and moves neither the sold card nor
+    // the saved offset.
+    table->setContentOffset({0, top + GXCardLayer::kBagRowPitch});
+    layer->selectedsubLayerWithCell(bagRow(3), GXCardCell::kSecondButtonTag);
+    frameworktest::tapButton(frameworktest::alertsOnScreen().at(0), "确定");
+    EXPECT_EQ(sentTo("card/sale_role").size(), 1u);
+    EXPECT_FLOAT_EQ(layer->getSavedOffset().y, top + 3 * GXCardLayer::kBagRowPitch);
     engine::NotificationCenter::shared().postNotification(GXCardLayer::kEquipNotification);
     run(1);
 
