@@ -10,14 +10,12 @@ function(gx_add_test)
   # Helpers shared by suites of several areas: "support/…".
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(serial "")
-  if(T_LABEL STREQUAL "e2e")
-    # Real processes paced by the wall clock: they run alone, so a busy machine cannot slow them.
-    set(serial RUN_SERIAL TRUE)
-  endif()
+  # End-to-end tests run beside the others: each starts its own server on free ports and keeps
+  # its files in a directory of its own, and their frames keep the wall clock's pace on a busy
+  # machine too.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "GX_RESOURCE_DIR=${GX_RESOURCE_DIR}" ${serial}
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "GX_RESOURCE_DIR=${GX_RESOURCE_DIR}"
     DISCOVERY_TIMEOUT 30)
   set_property(GLOBAL APPEND PROPERTY GX_TESTS_${T_LABEL} ${T_NAME})
 endfunction()

@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libclang-rt-14-dev
   default-jdk-headless
+  xvfb xauth scrot
 )
 
 missing=()

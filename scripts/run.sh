@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 
 echo "== dependencies"
 scripts/install-deps.sh
-echo "== build"
+echo "== build (the client, the server, the content generator and the content)"
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+# Only what playing needs; scripts/test.sh builds the tests and benchmarks.
+cmake --build --preset default -j "$(nproc)" --target gxclient gxserver gxresgen gx_resources
 
 play=${GX_PLAY_DIR:-build/play}
 # The headless demonstration plays a new player in a new world every time.
@@ -36,9 +37,15 @@ echo "   $ready"
 
 echo "== client"
 client=(build/bin/gxclient --entry "http://127.0.0.1:$port" --data-dir "$play/client")
+status=0
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  "${client[@]}" "$@"
+  echo "   a window: close it to quit (Escape is the game's back key; on the home screen it asks to leave)"
+  "${client[@]}" "$@" || status=$?
 else
-  echo "   no display: headless with scripts/demo.script; screenshots in $play/shots"
-  "${client[@]}" --headless --script scripts/demo.script --screenshot-dir "$play/shots" "$@"
+  echo "   no display: headless with scripts/demo.script"
+  "${client[@]}" --headless --script scripts/demo.script --screenshot-dir "$play/shots" "$@" || status=$?
+  shots=$(find "$play/shots" -maxdepth 1 -name '*.png' 2>/dev/null | wc -l)
+  echo "== $shots screenshots in $play/shots"
 fi
+echo "== the client's whole log: $play/client/gxclient.log; the server's: $play/gxserver.log"
+exit "$status"

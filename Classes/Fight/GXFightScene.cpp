@@ -35,6 +35,7 @@ GXFightScene* pushFightScene() {
     auto* scene = GXFightScene::create();
     if (!root || !scene) return nullptr;
     root->addChild(scene);
+    engine::logMilestone("screen: %s", scene->kind());
     engine::Director::getInstance()->pushScene(
         engine::TransitionMoveInT::create(GXFightScene::kPushDuration, root));
     return scene;

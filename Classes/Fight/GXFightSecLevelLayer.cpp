@@ -49,17 +49,11 @@ bool GXFightSecLevelLayer::init() {
     addChild(titleLabel, 5);
     engine::NotificationCenter::shared().addObserver(this, kTalkAllFinish,
                                                      [this](engine::Ref*) { updateDateToUIWithJsonValue(); });
-    // The one tab is the way back.
-    auto* back = engine::MenuItemImage::create("fightImage/fight_all_subnav_1.png",
-                                               "fightImage/fight_all_subnav_0.png");
+    // The header holds one item, the way back, at its right end.
+    setSegmentAlignment(kSegmentRight);
+    auto* back = engine::MenuItemImage::create(kBackImage, kBackImage);
     auto* tabs = engine::Array::create();
-    if (back) {
-        auto* label = engine::Label::create("返回", "Helvetica-Bold", 28);
-        label->setColor(kSegmentLabelColor);
-        label->setPosition(back->getContentSize().width / 2, back->getContentSize().height / 2 - 2);
-        back->addChild(label, 1, kSegmentLabelTag);
-        tabs->addObject(back);
-    }
+    if (back) tabs->addObject(back);
     setItemsWithCCArray(tabs);
     return true;
 }

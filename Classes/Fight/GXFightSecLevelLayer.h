@@ -23,6 +23,7 @@ public:
     static constexpr float kRowPitch = 138;
     static constexpr float kInfoRowHeight = 360;
     static constexpr const char* kTalkAllFinish = "TALK_ALL_FINISH_NOTIFICATION";
+    static constexpr const char* kBackImage = "cardImage/button2_back.png";
 
     GX_CREATE_FUNC(GXFightSecLevelLayer)
     // The list of a part's stages with its title ("闯关-%s" or "活动-%s").

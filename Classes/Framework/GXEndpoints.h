@@ -11,7 +11,7 @@ inline constexpr const char* InitAffiche = "init/affiche?id=%d";  // opened as a
 
 // Sign-in and the user's own requests.
 inline constexpr const char* Login = "login";                    // ver, pfid, puid, udid, chid, ltoken, extra
-inline constexpr const char* LoginCreateRole = "login/createrole";  // nickname, cid, puid, udid, chid, pfid
+inline constexpr const char* LoginCreateRole = "login/createrole";  // nickname, cid, puid, udid, chid, pfid, ltoken
 inline constexpr const char* Logout = "logout";                  // none
 inline constexpr const char* RoleGetPayInfo = "role/getpayinfo";  // none
 

@@ -9,6 +9,7 @@ namespace {
 struct Hooks {
     GXScreenHooks::ScreenFactory welcome;
     GXScreenHooks::Action recharge;
+    GXScreenHooks::CellFactory segmentCell;
 };
 
 Hooks& hooks() {
@@ -28,6 +29,12 @@ engine::Node* GXScreenHooks::createWelcomeScreen() {
         return nullptr;
     }
     return hooks().welcome();
+}
+
+void GXScreenHooks::setSegmentCellFactory(CellFactory factory) { hooks().segmentCell = std::move(factory); }
+
+engine::TableViewCell* GXScreenHooks::createSegmentCell(float width) {
+    return hooks().segmentCell ? hooks().segmentCell(width) : nullptr;
 }
 
 void GXScreenHooks::setRechargeOpener(Action open) { hooks().recharge = std::move(open); }

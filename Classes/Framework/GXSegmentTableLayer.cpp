@@ -1,6 +1,7 @@
 #include "Framework/GXSegmentTableLayer.h"
 
 #include "Framework/GXBaseTableViewCell.h"
+#include "Framework/GXScreenHooks.h"
 #include "Framework/GXSounds.h"
 #include "Framework/GXTableView.h"
 #include "engine/base/Array.h"
@@ -114,11 +115,16 @@ engine::Size GXSegmentTableLayer::cellSizeForTable(engine::TableView*) {
 
 engine::TableViewCell* GXSegmentTableLayer::tableCellAtIndex(engine::TableView* table, unsigned) {
     if (engine::TableViewCell* reused = table->dequeueCell()) return reused;
-    // The stage screen's task cell stands here once the battle screens exist; a plain cell
-    // until then.
-    auto* cell = GXBaseTableViewCell::create();
-    cell->setContentSize({getContentSize().width, kDefaultRowHeight});
-    cell->initSubLayer();
+    // The stage screen's task cell, built with its parts (a plain cell where the battle screens
+    // have not registered it).
+    const float width = getContentSize().width;
+    engine::TableViewCell* cell = GXScreenHooks::createSegmentCell(width);
+    if (!cell) {
+        auto* plain = GXBaseTableViewCell::create();
+        plain->initSubLayer();
+        cell = plain;
+    }
+    cell->setContentSize({width, kDefaultRowHeight});
     return cell;
 }
 

@@ -20,6 +20,7 @@
 #include "Model/Part.h"
 #include "Model/Team.h"
 #include "Net/BroadCastSprite.h"
+#include "Platform/FollowWXLayer.h"
 #include "Platform/GXNavite.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
@@ -292,6 +293,7 @@ void GXMainScene::pushLayer(GXBaseLayer* layer, float duration) {
     const engine::Point target = contentRoot->getPosition();
     if (GXBaseLayer* top = topLayer()) top->removeFromParentAndCleanup(false);
     MPopLayerStack_->addObject(layer);
+    if (MPopLayerStack_->count() > 1) engine::logMilestone("screen: %s", layer->kind());
     layer->setAnchorPoint({0, 1});
     layer->ignoreAnchorPointForPosition(false);
     addChild(layer);
@@ -403,6 +405,7 @@ void GXMainScene::menuIndexWithSender(engine::Ref* sender) {
 }
 
 void GXMainScene::slideTabIn(GXBaseLayer* screen, float y0, float duration) {
+    engine::logMilestone("screen: %s (tab %d)", screen->kind(), currentTab);
     screen->setAnchorPoint({0, 1});
     screen->ignoreAnchorPointForPosition(false);
     contentRoot->addChild(screen);
@@ -490,6 +493,7 @@ void GXMainScene::initLayerWithIndex(int index) {
     if (engine::MenuItemSprite* item = tabItem(index)) item->selected();
     // The tutorial starts on the stage screen, put in place at once.
     GXFightLayer* stages = createStageScreen();
+    engine::logMilestone("screen: %s (tab %d)", stages->kind(), index);
     stages->setAnchorPoint({0, 1});
     stages->ignoreAnchorPointForPosition(false);
     stages->setPosition(0, contentRoot->getContentSize().height - kTabTopMargin);
@@ -545,13 +549,18 @@ void GXMainScene::goPayLayer() { notYetAvailable("the recharge screen"); }
 void GXMainScene::goSetLayer() { notYetAvailable("the settings screen"); }
 void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }
 void GXMainScene::goWorldBossScene() { notYetAvailable("the world boss"); }
-void GXMainScene::showFollowGiftLayer() { notYetAvailable("the follow-us gift panel"); }
+void GXMainScene::showFollowGiftLayer() {
+    FollowWXLayer* panel = FollowWXLayer::create();
+    panel->setPosition(0, 0);
+    addChild(panel, kFloatZ);
+}
 void GXMainScene::openBBS() { GXNavite::getInstance()->openBBS(); }
 
 void GXMainScene::goldPaySelectedButton(engine::Ref* /*sender*/) {
     // The recharge and card detail screens lock the button while they exist.
     if (payButtonLocked || isPayButtonLocked()) return;
     goPayLayer();
+    payButtonLocked = true;
 }
 
 void GXMainScene::goUserinfo(int uid) {
@@ -607,7 +616,7 @@ void GXMainScene::showGuide() { notYetAvailable("the tutorial guide"); }
 void GXMainScene::nextGuide() {}
 void GXMainScene::lazyNextGuide() {}
 void GXMainScene::hiddenGuide() {}
-void GXMainScene::guideWatingIndex(int index) { guideWaitingIndex = index; }
+void GXMainScene::guideWatingIndex(int index) { guideWaitingIndex_ = index; }
 void GXMainScene::finishGuide() {}
 
 // --- lock screen and sound -------------------------------------------------------------------

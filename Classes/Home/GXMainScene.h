@@ -157,7 +157,8 @@ public:
     void hiddenGuide() override;
     void guideWatingIndex(int index);
     void finishGuide();
-    int getGuideWaitingIndex() const { return guideWaitingIndex; }
+    // The guide step a screen waits for; -1 while none does.
+    int guideWaitingIndex() const override { return guideWaitingIndex_; }
 
     // --- lock screen and sound ------------------------------------------------------------------
     void showLockScreenLoading();
@@ -229,7 +230,7 @@ private:
     bool segmentPreset = false;
     int segmentPresetIndex = 0;
     bool homeShownOnce = false;
-    int guideWaitingIndex = 0;
+    int guideWaitingIndex_ = -1;
     bool validationPending = false;
     std::deque<std::string> waitingValidations;  // bodies of receipts not sent yet
 

@@ -1,5 +1,6 @@
 #include "Launch/GXGameScreens.h"
 
+#include "Fight/GXOtherTaskCell.h"
 #include "Framework/GXScreenHooks.h"
 #include "Home/GXMainScene.h"
 #include "Login/GXLoginScreens.h"
@@ -15,4 +16,7 @@ void GXGameScreens::install() {
         }
         GXMainScene::sharedInstance()->goPayLayer();
     });
+    // Segment lists show the stage screen's task cell unless they make their own.
+    GXScreenHooks::setSegmentCellFactory(
+        [](float width) -> engine::TableViewCell* { return GXOtherTaskCell::createWithWidth(width); });
 }

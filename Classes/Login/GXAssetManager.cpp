@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -28,24 +29,54 @@ std::string withTrailingSlash(std::string path) {
     return path;
 }
 
-// An entry may only name a place inside the storage directory.
-bool staysInside(const std::string& name) {
-    if (name.empty() || name.front() == '/') return false;
-    for (size_t start = 0; start <= name.size();) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
+constexpr const char* kStagingDirectoryName = ".unpacking/";
+
+// Like std::filesystem::create_directories, with every new directory private to the player.
+bool createDirectories(const std::filesystem::path& path) {
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : path) {
+        made /= part;
+        if (!GXAssetManager::createDirectory(made.string())) return false;
     }
     return true;
 }
 
-// Zip tools on Unix keep the file mode in the upper half of the external attributes.
-bool isSymbolicLink(const unz_file_info64& info) {
-    constexpr unsigned kMadeOnUnix = 3;
-    if ((info.version >> 8) != kMadeOnUnix) return false;
-    const mode_t mode = static_cast<mode_t>(info.external_fa >> 16);
-    return S_ISLNK(mode);
+// Moves what the staging directory holds into the storage directory, replacing files of the
+// same name. A path whose directories in the storage are links is refused: nothing is moved
+// through a link.
+bool moveIntoStorage(const std::filesystem::path& staging, const std::filesystem::path& storage) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Listed first: the directory is not changed while it is read.
+    std::vector<fs::directory_entry> staged;
+    for (auto it = fs::recursive_directory_iterator(staging, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        staged.push_back(*it);
+    for (const fs::directory_entry& item : staged) {
+        if (error) break;
+        const fs::path relative = fs::relative(item.path(), staging, error);
+        if (error) break;
+        fs::path target = storage;
+        for (const fs::path& part : relative) {
+            target /= part;
+            if (fs::is_symlink(fs::symlink_status(target, error))) {
+                engine::logAt(engine::LogLevel::Warning, "refusing to install %s: %s is a link", relative.c_str(),
+                              target.c_str());
+                return false;
+            }
+        }
+        if (item.is_directory(error)) {
+            if (!createDirectories(target)) error = std::make_error_code(std::errc::io_error);
+        } else {
+            fs::rename(item.path(), target, error);
+        }
+        if (error) {
+            engine::log("can not install %s: %s", target.c_str(), error.message().c_str());
+            return false;
+        }
+    }
+    if (error) engine::log("can not install the package: %s", error.message().c_str());
+    return !error;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -72,10 +103,19 @@ struct TransferState {
     const std::atomic<bool>* cancelled = nullptr;
     std::FILE* file = nullptr;
     int lastPercent = -1;
+    std::uint64_t written = 0;
+    std::uint64_t maxBytes = 0;
+    bool tooLarge = false;
 };
 
+// Returning less than was given ends the transfer with a write error.
 size_t writeToFile(char* data, size_t size, size_t count, void* userdata) {
     auto* state = static_cast<TransferState*>(userdata);
+    state->written += size * count;
+    if (state->written > state->maxBytes) {
+        state->tooLarge = true;
+        return 0;
+    }
     return std::fwrite(data, size, count, state->file) * size;
 }
 
@@ -191,7 +231,8 @@ bool GXAssetManager::update() {
     if (!checkUpdate()) return false;
     running_ = true;
     // The worker gets its own copies: the main thread may change the settings for the next package.
-    worker_ = std::thread(&GXAssetManager::run, this, Job{std::move(curl_), packageUrl_, storagePath_, connectionTimeout_});
+    worker_ = std::thread(&GXAssetManager::run, this,
+                          Job{std::move(curl_), packageUrl_, storagePath_, connectionTimeout_, limits_});
     return true;
 }
 
@@ -203,24 +244,30 @@ void GXAssetManager::run(Job job) {
         engine::log("can not create file %s", file.c_str());
         final = {Message::Error, 0, CREATE_FILE};
     } else {
-        const bool downloaded = download(job, out);
+        const Download downloaded = download(job, out);
         job.curl.reset();
-        if (!downloaded)
+        if (downloaded == Download::TooLarge)
+            final = {Message::Error, 0, UNCOMPRESS};  // the content, not the network, is at fault
+        else if (downloaded == Download::Failed)
             final = {Message::Error, 0, NETWORK};
-        else if (!uncompress(file, job.storagePath))
+        else if (!uncompress(file, job.storagePath, job.limits))
             final = {Message::Error, 0, UNCOMPRESS};
+        // A failed package leaves nothing behind; a good one's download goes on the main thread.
+        if (final.kind == Message::Error && std::remove(file.c_str()) != 0 && errno != ENOENT)
+            engine::log("can not remove downloaded zip file %s", file.c_str());
     }
     // Finished first, reported second: the delegate may start the next update when it hears.
     running_ = false;
     helper_->sendMessage(final);
 }
 
-bool GXAssetManager::download(const Job& job, std::FILE* file) {
+GXAssetManager::Download GXAssetManager::download(const Job& job, std::FILE* file) {
     void* curl = job.curl.get();
     TransferState state;
     state.helper = helper_.get();
     state.cancelled = &cancelled_;
     state.file = file;
+    state.maxBytes = job.limits.maxDownloadBytes;
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -232,6 +279,7 @@ bool GXAssetManager::download(const Job& job, std::FILE* file) {
     // half a minute fails the package, so the player is not left without menus.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.limits.maxDownloadBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -239,19 +287,40 @@ bool GXAssetManager::download(const Job& job, std::FILE* file) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
     const CURLcode result = curl_easy_perform(curl);
     const bool closed = std::fclose(file) == 0;
+    if (state.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        engine::logAt(engine::LogLevel::Warning, "refusing package %s: it is larger than %llu bytes", job.url.c_str(),
+                      static_cast<unsigned long long>(job.limits.maxDownloadBytes));
+        return Download::TooLarge;
+    }
     if (result != CURLE_OK) {
         engine::log("error when download package: %s", error[0] ? error : curl_easy_strerror(result));
-        return false;
+        return Download::Failed;
     }
     if (!closed) {
         engine::log("error when download package: the file could not be completed");
-        return false;
+        return Download::Failed;
     }
     engine::log("succeed downloading package %s", job.url.c_str());
-    return true;
+    return Download::Done;
 }
 
-bool GXAssetManager::uncompress(const std::string& file, const std::string& storagePath) {
+bool GXAssetManager::uncompress(const std::string& file, const std::string& storagePath,
+                                const GXPackageLimits& limits) {
+    // Unpacked aside first and moved into place only when every entry passed, so a refused
+    // package leaves the storage as it was.
+    const std::string staging = storagePath + kStagingDirectoryName;
+    std::error_code error;
+    std::filesystem::remove_all(staging, error);
+    const bool ok = createDirectory(staging) && unpackInto(file, staging, limits) &&
+                    moveIntoStorage(staging, storagePath);
+    std::filesystem::remove_all(staging, error);
+    if (ok) engine::log("end uncompressing");
+    return ok;
+}
+
+bool GXAssetManager::unpackInto(const std::string& file, const std::string& staging, const GXPackageLimits& limits) {
+    std::error_code sizeError;
+    const auto downloadBytes = std::filesystem::file_size(file, sizeError);
     unzFile zip = unzOpen64(file.c_str());
     if (!zip) {
         engine::log("can not open downloaded zip file %s", file.c_str());
@@ -266,6 +335,7 @@ bool GXAssetManager::uncompress(const std::string& file, const std::string& stor
     engine::log("file global info of %s", file.c_str());
     engine::log("start uncompressing");
 
+    GXPackageBudget budget(limits, sizeError ? 0 : downloadBytes);
     std::vector<char> buffer(kCopyChunkSize);
     bool ok = true;
     for (ZPOS64_T index = 0; ok && index < global.number_entry; ++index) {
@@ -282,32 +352,28 @@ bool GXAssetManager::uncompress(const std::string& file, const std::string& stor
             ok = false;
             break;
         }
-        const std::string entry(name);
-        const std::string target = storagePath + entry;
-        if (!staysInside(entry)) {
-            engine::logAt(engine::LogLevel::Warning, "refusing package entry %s: it leaves the storage directory",
-                          entry.c_str());
+        const GXPackageEntry entry{name, info.uncompressed_size, static_cast<std::uint32_t>(info.version),
+                                   static_cast<std::uint32_t>(info.external_fa)};
+        if (std::string refusal = budget.admit(entry); !refusal.empty()) {
+            engine::logAt(engine::LogLevel::Warning, "refusing package entry %s: %s", entry.name.c_str(), refusal.c_str());
             ok = false;
             break;
         }
-        if (isSymbolicLink(info)) {
-            engine::logAt(engine::LogLevel::Warning, "refusing package entry %s: it is a symbolic link", entry.c_str());
-            ok = false;
-            break;
-        }
-        if (entry.back() == '/') {
-            if (!createDirectory(target)) {
+        const std::string target = staging + entry.name;
+        if (entry.isDirectory()) {
+            if (!createDirectories(target)) {
                 engine::log("can not create directory %s", target.c_str());
                 ok = false;
                 break;
             }
         } else {
             if (unzOpenCurrentFile(zip) != UNZ_OK) {
-                engine::log("can not open file %s", entry.c_str());
+                engine::log("can not open file %s", entry.name.c_str());
                 ok = false;
                 break;
             }
-            // Never through a link that is already there.
+            // The staging directory is new, so a file's directories are made here as needed.
+            createDirectories(std::filesystem::path(target).parent_path());  // the open says if it failed
             const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (out < 0) {
                 engine::log("can not open destination file %s", target.c_str());
@@ -318,11 +384,17 @@ bool GXAssetManager::uncompress(const std::string& file, const std::string& stor
             for (;;) {
                 const int read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
                 if (read < 0) {
-                    engine::log("can not read zip file %s, error code is %d", entry.c_str(), read);
+                    engine::log("can not read zip file %s, error code is %d", entry.name.c_str(), read);
                     ok = false;
                     break;
                 }
                 if (read == 0) break;
+                if (std::string refusal = budget.take(static_cast<std::uint64_t>(read)); !refusal.empty()) {
+                    engine::logAt(engine::LogLevel::Warning, "refusing package entry %s: %s", entry.name.c_str(),
+                                  refusal.c_str());
+                    ok = false;
+                    break;
+                }
                 if (!writeAll(out, buffer.data(), static_cast<size_t>(read))) {
                     engine::log("can not write file %s: %s", target.c_str(), std::strerror(errno));
                     ok = false;
@@ -335,7 +407,7 @@ bool GXAssetManager::uncompress(const std::string& file, const std::string& stor
             }
             // Closing checks the entry's checksum: a damaged entry fails here.
             if (unzCloseCurrentFile(zip) != UNZ_OK && ok) {
-                engine::log("can not read zip file %s, error code is %d", entry.c_str(), UNZ_CRCERROR);
+                engine::log("can not read zip file %s, error code is %d", entry.name.c_str(), UNZ_CRCERROR);
                 ok = false;
             }
             if (!ok) break;
@@ -346,7 +418,6 @@ bool GXAssetManager::uncompress(const std::string& file, const std::string& stor
         }
     }
     unzClose(zip);
-    if (ok) engine::log("end uncompressing");
     return ok;
 }
 

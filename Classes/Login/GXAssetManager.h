@@ -13,10 +13,12 @@
 // The transfer allows ConnectionTimeout seconds to connect, follows no other protocol than
 // HTTP(S), and takes an HTTP error status for a failed transfer.
 //
-// Unpacking refuses entries that would land outside the storage directory (absolute names,
-// ".." components) and symbolic links: the package fails with UNCOMPRESS and nothing is
-// written for that entry. Files unpacked before a failure stay; the caller does not record
-// the package as installed and tries it again later.
+// Unpacking checks every entry (GXPackageEntryCheck.h: names inside the storage directory,
+// plain files and directories only, bounded sizes, in all and against the download) and
+// unpacks into a staging directory inside the storage first; only a package whose every entry
+// passed is moved into place (never through a link already in the storage). Any failure
+// reports UNCOMPRESS (or the transfer's error) and leaves nothing behind: neither the staged
+// files nor the download.
 
 #include <atomic>
 #include <cstdio>
@@ -25,6 +27,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "Login/GXPackageEntryCheck.h"
 
 class GXAssetManagerDelegateProtocol;
 
@@ -87,6 +91,9 @@ public:
     void setPackageVersion(const std::string& version) { packageVersion_ = version; }
     void setDelegate(GXAssetManagerDelegateProtocol* delegate) { delegate_ = delegate; }
     GXAssetManagerDelegateProtocol* getDelegate() const { return delegate_; }
+    // What a package may unpack to; taken when an update starts.
+    void setUnpackLimits(const GXPackageLimits& limits) { limits_ = limits; }
+    const GXPackageLimits& getUnpackLimits() const { return limits_; }
     // Seconds allowed for connecting to the package server (0: libcurl's default).
     unsigned getConnectionTimeout() const { return connectionTimeout_; }
     void setConnectionTimeout(unsigned seconds) { connectionTimeout_ = seconds; }
@@ -114,16 +121,20 @@ private:
         std::string url;
         std::string storagePath;
         unsigned connectionTimeout = 0;
+        GXPackageLimits limits;
     };
 
     void run(Job job);
-    bool download(const Job& job, std::FILE* file);
-    bool uncompress(const std::string& file, const std::string& storagePath);
+    enum class Download { Done, Failed, TooLarge };
+    Download download(const Job& job, std::FILE* file);
+    bool uncompress(const std::string& file, const std::string& storagePath, const GXPackageLimits& limits);
+    bool unpackInto(const std::string& file, const std::string& staging, const GXPackageLimits& limits);
 
     std::string packageUrl_;
     std::string packageVersion_;
     std::string storagePath_;
     unsigned connectionTimeout_ = 0;
+    GXPackageLimits limits_;
     GXAssetManagerDelegateProtocol* delegate_ = nullptr;
     CurlHandle curl_;  // made by checkUpdate, handed to the worker
     std::unique_ptr<Helper> helper_;

@@ -69,6 +69,7 @@ std::string GXRegisterScene::previewCaption(int hero) {
 
 bool GXRegisterScene::init() {
     if (!GXBaseScene::init()) return false;
+    engine::logMilestone("screen: %s", kind());
     const engine::Size win = getWinSize();
     const float height = getContentSize().height;
 
@@ -179,13 +180,16 @@ void GXRegisterOneScene::nextButtonClick(engine::Ref*) {
     // The nickname is the player's own text: encoded, so "&" or "=" in it cannot split the form.
     const std::string params = "nickname=" + GXTools::UrlEncode(nickname) + "&cid=" + std::to_string(Scid_) +
                                "&puid=" + host->userPrimaryKey() + "&udid=" + host->udid() +
-                               "&chid=" + host->mmsubChannelId() + "&pfid=" + host->getPlatformKey();
+                               "&chid=" + host->mmsubChannelId() + "&pfid=" + host->getPlatformKey() +
+                               // The server creates a role only for the platform's signed-in account.
+                               "&ltoken=" + host->getToken();
     postURL("login/createrole", params);
 }
 
 void GXRegisterOneScene::netJsonDataProcess(JsonValue value, engine::HttpResponse*) {
     GXUser* user = GXUser::sharedInstance();
     user->setToken(engine::String::create(value["token"].getString()));
+    engine::logMilestone("sign-in: registered");
     GXScene* root = GXScene::create();
     GXMainScene* main = GXMainScene::sharedInstance();
     // The tutorial itself belongs to the main scene; it starts with the stage tab.

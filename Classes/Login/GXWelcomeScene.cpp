@@ -69,6 +69,7 @@ void GXWelcomeScene::setWebView(MxWebView* view) { WebView_ = view; }
 
 bool GXWelcomeScene::init() {
     if (!GXBaseTableLayer::init()) return false;
+    engine::logMilestone("screen: %s", kind());
     DownloadCacheArray_ = engine::Array::create();
     downloadIndex_ = 0;
     noticeId_ = 0;
@@ -216,13 +217,20 @@ void GXWelcomeScene::requestFinish(engine::HttpClient*, engine::HttpResponse* re
     waitingForFirstAnswer_ = false;
     requestPending = false;
 
-    if (!response->isSucceeded()) {
+    const JsonValue value = JsonValue::parse(response->getResponseData());
+    // An error page from a proxy or a failing entry server says nothing about servers: on the
+    // first contact it is a lost answer like a time-out, and the player gets the retry.
+    const bool unusableFirstAnswer = request->getTag() != kLoginTag &&
+                                     (response->getResponseCode() >= kFirstServerErrorStatus || !value.isObject());
+    if (!response->isSucceeded() || unusableFirstAnswer) {
+        if (response->isSucceeded())
+            engine::logAt(engine::LogLevel::Warning, "first contact: HTTP %ld with %s; offering a retry",
+                          response->getResponseCode(), value.isObject() ? "a JSON answer" : "no JSON answer");
         setFailedRequest(request);
         GXAlertLayer::showInLayer(alertHost(), "网络不给力!", nullptr, "重新连接", this, kRetryAlertTag);
         return;
     }
 
-    const JsonValue value = JsonValue::parse(response->getResponseData());
     if (!value["system"].isNull()) GXUser::sharedInstance()->setgxSystem(ModelDataTool::initSystemWithJsonBoxValue(value["system"]));
 
     // Only the first contact names packages; a login answer leaves the list as it was.
@@ -246,11 +254,9 @@ void GXWelcomeScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* r
     if (tag != kLoginTag) {
         serverListDataProcess(value);
         const std::string tips = value["wechat_tips"].getString();
-        if (!tips.empty()) {
-            engine::UserDefault::shared().setStringForKey(kWechatTipsKey, tips);
-            engine::UserDefault::shared().flush();
-        }
+        if (!tips.empty()) storeServerText(kWechatTipsKey, tips);
     } else if (value["ok"].getInt() == kStatusSuccess) {
+        engine::logMilestone("sign-in: %s", value["reg"].getInt() == 1 ? "a new player, on to registration" : "signed in");
         // The hub's music; played here so that registration does not build the main scene.
         if (!GXUser::sharedInstance()->backGroundMusicOff)
             engine::AudioEngine::shared().playBackgroundMusic(kHubMusic, true);
@@ -269,6 +275,7 @@ void GXWelcomeScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* r
         }
     } else {
         const std::string message = value["msg"].getString();
+        engine::logMilestone("sign-in refused (%d): %s", value["ok"].getInt(), message.c_str());
         if (!message.empty()) GXAlertLayer::showInLayer(this, message);
     }
 
@@ -330,6 +337,18 @@ void GXWelcomeScene::serverListDataProcess(JsonValue value) {
     if (!message.empty()) GXAlertLayer::showInLayer(this, message);
 }
 
+bool GXWelcomeScene::storeServerText(const char* key, const std::string& text) {
+    if (text.size() > kMaxStoredTextBytes) {
+        engine::logAt(engine::LogLevel::Warning, "setting %s not stored: the server sent %zu bytes, at most %zu are kept",
+                      key, text.size(), kMaxStoredTextBytes);
+        return false;
+    }
+    auto& settings = engine::UserDefault::shared();
+    settings.setStringForKey(key, text);
+    settings.flush();
+    return true;
+}
+
 void GXWelcomeScene::showMenus() {
     if (updateRequired_) return;
     if (startMenu_) startMenu_->setVisible(true);
@@ -340,6 +359,7 @@ void GXWelcomeScene::makeCurrent(Server* server) {
     GXUser* user = GXUser::sharedInstance();
     user->setHostName(server->getHost());
     user->setServer(server);
+    engine::logMilestone("server chosen: %s (%s)", textOf(server->getName()).c_str(), textOf(server->getHost()).c_str());
     if (serverButton_) serverButton_->getTitleLabel()->setString(textOf(server->getName()));
     setServerState(server);
 }
@@ -383,17 +403,40 @@ void GXWelcomeScene::addToCacheList(const std::string& name) {
     settings.flush();
 }
 
+std::vector<std::string> GXWelcomeScene::refusedPackages() {
+    std::vector<std::string> names;
+    const JsonValue stored = JsonValue::parse(engine::UserDefault::shared().getStringForKey(kRefusedPackagesKey));
+    for (size_t i = 0; stored.isArray() && i < stored.size(); ++i) names.push_back(stored[i].getString());
+    return names;
+}
+
+void GXWelcomeScene::storeRefusedPackages(const std::vector<std::string>& names) {
+    auto& settings = engine::UserDefault::shared();
+    settings.setStringForKey(kRefusedPackagesKey, names.empty() ? std::string() : nlohmann::json(names).dump());
+    settings.flush();
+}
+
 void GXWelcomeScene::filterNeedDownloadFile() {
     engine::Array* needed = engine::Array::create();
     GXSystem* system = GXUser::sharedInstance()->getgxSystem();
     engine::Array* packages = system ? system->getresourcePackage() : nullptr;
     engine::Array* cached = getCacheList();
+    // A refused package stays refused while it is listed under its name; one no longer listed is
+    // forgotten, so the list only holds what the entry server still offers.
+    const std::vector<std::string> refused = refusedPackages();
+    std::vector<std::string> stillRefused;
     if (packages) {
         for (auto& entry : *packages) {
             const std::string& name = static_cast<engine::String*>(entry.get())->getString();
+            if (std::find(refused.begin(), refused.end(), name) != refused.end()) {
+                stillRefused.push_back(name);
+                engine::log("package %s was refused for its content; it waits for a new package", name.c_str());
+                continue;
+            }
             if (!cached || cached->indexOfString(name) == engine::Array::npos) needed->addObject(entry.get());
         }
     }
+    if (stillRefused != refused) storeRefusedPackages(stillRefused);
     setNeedDownloadArray(needed);
     downloadIndex_ = 0;
 }
@@ -464,8 +507,19 @@ void GXWelcomeScene::onSuccess(const char* version) {
 void GXWelcomeScene::onError(GXAssetManager::ErrorCode code) {
     if (code == GXAssetManager::NO_NEW_VERSION) engine::log("no new version");
     if (code == GXAssetManager::NETWORK) engine::log("network error");
-    engine::log("package %s not installed (error %d); it is tried again at the next start",
-                currentPackageName().c_str(), static_cast<int>(code));
+    const std::string name = currentPackageName();
+    if (code == GXAssetManager::UNCOMPRESS) {
+        // Downloading the same bytes again would fail the same way at every start.
+        std::vector<std::string> refused = refusedPackages();
+        if (std::find(refused.begin(), refused.end(), name) == refused.end()) refused.push_back(name);
+        storeRefusedPackages(refused);
+        engine::logAt(engine::LogLevel::Warning,
+                      "package %s refused for its content; not tried again while the entry server lists it",
+                      name.c_str());
+    } else {
+        engine::log("package %s not installed (error %d); it is tried again at the next start", name.c_str(),
+                    static_cast<int>(code));
+    }
     ++downloadIndex_;
     startDownload();
 }
@@ -566,9 +620,7 @@ void GXWelcomeScene::menuBtEvent(engine::Ref*) {
         GXAlertLayer::showInLayer(this, kNoServerMessage);
         return;
     }
-    auto& settings = engine::UserDefault::shared();
-    settings.setStringForKey(kLastServerKey, hostName);
-    settings.flush();
+    storeServerText(kLastServerKey, hostName);
 
     const std::string params = "ver=" + GXBuildSettings::shared().getClientVersion() + "&pfid=" + host->getPlatformKey() +
                                "&puid=" + host->userPrimaryKey() + "&udid=" + host->udid() + "&chid=" +

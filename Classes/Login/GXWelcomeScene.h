@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Framework/GXBaseTableLayer.h"
 #include "Framework/GXTableCellDelegate.h"
@@ -50,6 +51,13 @@ public:
     static constexpr const char* kLastServerKey = "lastselserver";
     static constexpr const char* kWechatTipsKey = "wechat_tips";
     static constexpr const char* kDownloadCacheKey = "k_download_cache_list";
+    // Packages whose content was refused, kept out of the downloads while the entry server
+    // still lists them under the same name.
+    static constexpr const char* kRefusedPackagesKey = "k_download_refused_list";
+    // Texts from the servers that go into stored settings; a longer one is not stored.
+    static constexpr size_t kMaxStoredTextBytes = 1024;
+    // From this status on, a first-contact answer is a failed transfer.
+    static constexpr long kFirstServerErrorStatus = 500;
     static constexpr const char* kStorageDirectoryName = "extResources";
     static constexpr unsigned kPackageConnectTimeout = 3;
     static constexpr float kPopupHeight = 420;
@@ -133,6 +141,10 @@ protected:
     ~GXWelcomeScene() override;
 
 private:
+    // Stores and flushes a text the servers sent; false (and logged) when it is over the bound.
+    bool storeServerText(const char* key, const std::string& text);
+    static std::vector<std::string> refusedPackages();
+    static void storeRefusedPackages(const std::vector<std::string>& names);
     void showMenus();
     void openNoticeIfAny();
     void makeCurrent(Server* server);

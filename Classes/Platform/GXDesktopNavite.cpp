@@ -6,6 +6,9 @@
 #include <random>
 #include <string_view>
 
+#include "Framework/GXBuildSettings.h"
+#include "Framework/GXTools.h"
+#include "Model/JsonValue.h"
 #include "Platform/GXDesktopWebPanel.h"
 #include "Platform/GXNavite.h"
 #include "Platform/GXStoreConfirmLayer.h"
@@ -13,6 +16,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/network/HttpClient.h"
+#include "engine/network/HttpResponse.h"
 #include "engine/support/UserDefault.h"
 
 namespace {
@@ -68,6 +73,8 @@ std::string newOrderId() {
 GXDesktopNavite::GXDesktopNavite(Options options)
     : options_(std::move(options)), opener_(options_.openLinks, options_.launcher) {}
 
+GXDesktopNavite::~GXDesktopNavite() = default;
+
 // --- platform account ----------------------------------------------------------------------
 
 std::string GXDesktopNavite::account() {
@@ -77,13 +84,52 @@ std::string GXDesktopNavite::account() {
 }
 
 void GXDesktopNavite::login() {
+    if (signingIn_) return;
+    signingIn_ = true;
+    getDeviceIdString();  // the identity file holds the token of the last sign-in
+    const std::string body = "puid=" + GXTools::UrlEncode(account()) + "&ltoken=" + identity_.platformToken;
+    auto* request = engine::HttpRequest::create();
+    request->setUrl(GXBuildSettings::shared().getEntryServer() + kSignInPath);
+    request->setRequestType(engine::HttpRequest::Type::Post);
+    request->setRequestData(body);
+    std::weak_ptr<bool> alive = alive_;
+    request->setResponseCallback(nullptr, [this, alive](engine::HttpClient*, engine::HttpResponse* response) {
+        if (alive.expired()) return;
+        signInAnswered(response->getResponseData(), response->isSucceeded());
+    });
+    engine::HttpClient::shared().send(request);
+}
+
+void GXDesktopNavite::signInAnswered(const std::string& body, bool transferred) {
+    signingIn_ = false;
+    const JsonValue answer = JsonValue::parse(body);
+    const std::string token = answer["ltoken"].getString();
+    const std::string who = engine::maskedIdentifier(account());
+    if (!transferred || !answer.isObject()) {
+        engine::logAt(engine::LogLevel::Warning,
+                      "desktop: the platform sign-in of %s got no answer; tried again at the next start", who.c_str());
+        return;
+    }
+    if (answer["ok"].getInt() != 1 || token.empty()) {
+        engine::logAt(engine::LogLevel::Warning, "desktop: the platform refused the sign-in of %s: %s", who.c_str(),
+                      answer["msg"].getString().c_str());
+        return;
+    }
+    identity_.platformToken = token;
+    identity_.write(GXDesktopIdentity::defaultPath());
     signedIn_ = true;
-    engine::log("desktop: signed in as the local account %s", account().c_str());
+    engine::log("desktop: signed in as the local account %s", who.c_str());
+}
+
+bool GXDesktopNavite::canStartGame() {
+    // A sign-in that failed (the platform was not up yet) is tried again when the player asks.
+    if (!signedIn_) login();
+    return signedIn_;
 }
 
 void GXDesktopNavite::logout() {
     signedIn_ = false;
-    engine::log("desktop: the local account %s signed out", account().c_str());
+    engine::log("desktop: the local account %s signed out", engine::maskedIdentifier(account()).c_str());
 }
 
 void GXDesktopNavite::exit() {
@@ -91,24 +137,33 @@ void GXDesktopNavite::exit() {
     engine::Director::getInstance()->end();
 }
 
-std::string GXDesktopNavite::getDeviceIdString() {
-    engine::UserDefault& settings = engine::UserDefault::shared();
-    std::string id = settings.getStringForKey(kDeviceIdKey);
-    if (id.rfind(kDeviceIdPrefix, 0) != 0) {
-        id = std::string(kDeviceIdPrefix) + randomHex(24);
-        settings.setStringForKey(kDeviceIdKey, id);
-        settings.flush();
-        engine::log("desktop: new device id %s", id.c_str());
+void GXDesktopNavite::loadIdentity() {
+    const std::string path = GXDesktopIdentity::defaultPath();
+    if (auto stored = GXDesktopIdentity::read(path); stored && stored->deviceId.rfind(kDeviceIdPrefix, 0) == 0) {
+        identity_ = *stored;
+        return;
     }
-    return id;
+    // Read before the settings store, which only older versions wrote to.
+    identity_ = {};
+    identity_.deviceId = engine::UserDefault::shared().getStringForKey(kDeviceIdKey);
+    if (identity_.deviceId.rfind(kDeviceIdPrefix, 0) == 0) {
+        engine::log("desktop: device id %s taken over from the settings",
+                    engine::maskedIdentifier(identity_.deviceId).c_str());
+    } else {
+        identity_.deviceId = std::string(kDeviceIdPrefix) + randomHex(24);
+        engine::log("desktop: new device id %s", engine::maskedIdentifier(identity_.deviceId).c_str());
+    }
+    identity_.write(path);
+}
+
+std::string GXDesktopNavite::getDeviceIdString() {
+    if (identity_.deviceId.empty()) loadIdentity();
+    return identity_.deviceId;
 }
 
 std::string GXDesktopNavite::getUserPrimaryKey() { return signedIn_ ? account() : std::string(); }
 
-std::string GXDesktopNavite::getTokenString() {
-    // A stable stand-in for a platform login token: nothing checks it on the desktop.
-    return signedIn_ ? engine::md5Hex(account() + ":" + getDeviceIdString()) : std::string();
-}
+std::string GXDesktopNavite::getTokenString() { return signedIn_ ? identity_.platformToken : std::string(); }
 
 // --- links and analytics ---------------------------------------------------------------------
 

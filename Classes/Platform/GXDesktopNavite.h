@@ -1,10 +1,15 @@
 #pragma once
 // The desktop host's stand-in for the phone's services, so the game is fully playable on Linux:
-// - the device id is made once and kept in stored settings ("gx_desktop_udid"), so it is stable
-//   for a data directory;
-// - the platform sign-in completes at once with a local account (Options::account, by default
-//   one named after the device id, so each data directory is its own player), after which the
-//   player may start;
+// - the device id is made once and kept, with the token of the last platform sign-in, in the
+//   data directory's identity file (GXDesktopIdentity), so it is stable for a data directory and
+//   survives a damaged settings store (an id stored by older versions under "gx_desktop_udid"
+//   is taken over);
+// - the platform sign-in uses a local account (Options::account, by default one named after
+//   the device id, so each data directory is its own player): the stand-in platform's account
+//   service ("platform/signin" beside the entry server) answers it with a new token, which the
+//   game's login presents as "ltoken". The sign-in runs when the game asks for it and takes one
+//   exchange on loopback; the player may start once it has succeeded. A failed or refused
+//   sign-in is logged and tried again when the player next taps start;
 // - links (client update, forum, WeChat) are logged, and opened with xdg-open only when
 //   Options::openLinks is set;
 // - analytics events are logged;
@@ -12,14 +17,18 @@
 //   receipt to the transaction-finished path, as a phone's store would;
 // - the web view is an engine panel that shows the page's text (GXDesktopWebPanel).
 
+#include <memory>
 #include <string>
 
+#include "Platform/GXDesktopIdentity.h"
 #include "Platform/GXLinkOpener.h"
 #include "Platform/GXNaviteHost.h"
 
 class GXDesktopNavite : public GXNaviteHost {
 public:
+    // Where older versions kept the device id, read once to carry it into the identity file.
     static constexpr const char* kDeviceIdKey = "gx_desktop_udid";
+    static constexpr const char* kSignInPath = "/platform/signin";
     // The payment kind of the simulated store's receipts (Base64, then URL-encoded).
     static constexpr int kStoreKind = 2;
 
@@ -32,11 +41,12 @@ public:
     };
 
     explicit GXDesktopNavite(Options options);
+    ~GXDesktopNavite() override;
 
     void login() override;
     void logout() override;
     void exit() override;
-    bool canStartGame() override { return signedIn_; }
+    bool canStartGame() override;
 
     std::string getDeviceIdString() override;
     std::string getUserPrimaryKey() override;
@@ -65,12 +75,18 @@ public:
 
 private:
     std::string account();
+    void loadIdentity();
+    void signInAnswered(const std::string& body, bool transferred);
     void confirmPurchase(const std::string& product, const std::string& caption);
     void openLink(const char* what, const std::string& url);
 
     Options options_;
     GXLinkOpener opener_;
     bool signedIn_ = false;
+    bool signingIn_ = false;
+    GXDesktopIdentity identity_;  // loaded on first use
+    // Lets a sign-in answer that arrives after this host was replaced find nothing to change.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     struct WebRect {
         int x = 0, y = 0, width = 0, height = 0;
     } webRect_;

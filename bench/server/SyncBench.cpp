@@ -35,8 +35,9 @@ struct Fixture {
         if (!server) throw std::runtime_error(error);
         for (int i = 0; i < kPlayers; ++i) {
             const std::string id = "bench" + std::to_string(i);
-            auto answer = server->game().handle(
-                "login/createrole", "nickname=" + id + "&cid=1&puid=" + id + "&udid=" + id + "&chid=&pfid=&token=");
+            const std::string ltoken = server->game().platform().signIn(id, "").token;
+            auto answer = server->game().handle("login/createrole", "nickname=" + id + "&cid=1&puid=" + id + "&udid=" + id +
+                                                                        "&chid=&pfid=&ltoken=" + ltoken + "&token=");
             tokens.push_back(nlohmann::json::parse(*answer)["token"]);
         }
     }

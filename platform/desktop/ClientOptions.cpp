@@ -42,10 +42,15 @@ std::string clientUsage() {
            "  --data-dir DIR         the writable directory (default: a per-user directory)\n"
            "  --script FILE          runs the script's commands; exits 0 at its end, 1 on a failing line\n"
            "  --screenshot-dir DIR   where the script's shot and dump commands write (default: .)\n"
-           "  --exit-after SECONDS   quits after this many seconds\n"
+           "  --exit-after SECONDS   quits after this many seconds of the wall clock\n"
+           "  --time-scale N         headless: the game's clock, timers, actions and script waits run N times\n"
+           "                         faster (N from 0.1 to 100; default 1); network time-outs stay real seconds\n"
+           "  --verbose              prints every log line (default: warnings, errors and milestones);\n"
+           "                         the whole log always goes to gxclient.log in the data directory\n"
            "  --account NAME         the local platform account (default: one per data directory)\n"
            "  --open-links           lets the game open http(s) links in the desktop's browser\n"
            "  --demo                 shows the engine's demo scene instead of the game\n"
+           "  --script-help          lists the script commands with their arguments\n"
            "  --help                 shows this\n";
 }
 
@@ -60,6 +65,12 @@ ParsedOptions parseClientOptions(const std::vector<std::string>& args) {
         {"--account", [&](const std::string& v) { o.account = v; return !v.empty(); }},
         {"--script", [&](const std::string& v) { o.script = v; return !v.empty(); }},
         {"--screenshot-dir", [&](const std::string& v) { o.screenshotDir = v; return !v.empty(); }},
+        {"--time-scale", [&](const std::string& v) {
+             double scale = 0;
+             if (!parseSeconds(v, scale) || scale < kMinTimeScale || scale > kMaxTimeScale) return false;
+             o.timeScale = scale;
+             return true;
+         }},
         {"--exit-after", [&](const std::string& v) {
              double seconds = 0;
              if (!parseSeconds(v, seconds)) return false;
@@ -79,6 +90,10 @@ ParsedOptions parseClientOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (flag == "--open-links" && !inlineValue) {
             o.openLinks = true;
+        } else if (flag == "--verbose" && !inlineValue) {
+            o.verbose = true;
+        } else if (flag == "--script-help" && !inlineValue) {
+            o.scriptHelp = true;
         } else if (flag == "--demo" && !inlineValue) {
             o.demo = true;
         } else if ((flag == "--help" || flag == "-h") && !inlineValue) {
@@ -100,6 +115,8 @@ ParsedOptions parseClientOptions(const std::vector<std::string>& args) {
             return parsed;
         }
     }
+    // A window is paced for a person watching it; only runs without one go faster.
+    if (o.timeScale != 1 && !o.headless) parsed.error = "--time-scale needs --headless";
     return parsed;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The command line of gxclient:
 //   gxclient [--entry URL] [--headless] [--size WxH] [--data-dir DIR] [--script FILE]
-//            [--screenshot-dir DIR] [--exit-after SECONDS] [--account NAME] [--open-links] [--demo]
+//            [--screenshot-dir DIR] [--exit-after SECONDS] [--time-scale N] [--verbose]
+//            [--account NAME] [--open-links] [--demo] [--script-help]
 // Flags take their value as the next argument or after "=" (--size=640x1136).
 
 #include <optional>
@@ -10,6 +11,8 @@
 
 namespace desktop {
 
+constexpr double kMinTimeScale = 0.1, kMaxTimeScale = 100;
+
 struct ClientOptions {
     std::string entry;  // the entry server's base URL; empty: the build's default
     bool headless = false;
@@ -17,11 +20,16 @@ struct ClientOptions {
     std::string dataDir;             // the writable directory; empty: the engine's per-user default
     std::string script;
     std::string screenshotDir = ".";
-    std::optional<double> exitAfter;  // seconds
+    std::optional<double> exitAfter;  // seconds of the wall clock
+    // Headless only: the game's clock, its timers and actions and the script's waits run this
+    // many times faster than the wall clock; network time-outs stay in real seconds.
+    double timeScale = 1;
+    bool verbose = false;  // every log line on standard error, not only warnings and milestones
     std::string account;              // the local platform account; empty: one per data directory
     bool openLinks = false;           // let the game open http(s) links in the desktop's browser
     bool demo = false;                // the engine's demo scene instead of the game
     bool help = false;
+    bool scriptHelp = false;  // prints the script commands
 };
 
 struct ParsedOptions {

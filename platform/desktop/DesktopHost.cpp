@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "ClientLog.h"
 #include "EventRouter.h"
 #include "Script.h"
 #include "ScriptRunner.h"
@@ -73,6 +74,7 @@ struct DesktopHost::Impl {
     engine::SdlRenderer* renderer = nullptr;  // owned by the director
     std::unique_ptr<ScriptRunner> script;
     EventRouter events{defaultLifecycle};
+    ClientLog log;
     bool quit = false;
     bool textInputOn = false;
 
@@ -92,6 +94,7 @@ bool DesktopHost::Impl::start() {
                      error.message().c_str());
         return false;
     }
+    log.open(files.getWritablePath(), options.verbose);
     if (std::string bundled = bundledResourceDirectory(); !bundled.empty()) files.addSearchPath(bundled);
     if (!options.script.empty()) {
         std::filesystem::create_directories(options.screenshotDir, error);
@@ -204,7 +207,7 @@ int DesktopHost::run(const std::function<engine::Scene*()>& makeFirstScene) {
         // A long stall (a debugger, a suspended machine) is not replayed as one huge step.
         double dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
         last = now;
-        director->tick(float(dt));
+        director->tick(float(dt * s.options.timeScale));
 
         if (s.script) {
             auto state = s.script->advance(director->getElapsedTime());

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop host: a window (or, headless, an off-screen surface) showing the engine, its
 // frames paced by the wall clock at the director's frame interval (1/60 s), headless too, so
-// that a second of the game is a second of the network.
+// that a second of the game is a second of the network. Headless with --time-scale N, each
+// frame advances the game N times its wall-clock length (network time-outs stay real).
 //
 // Input: the left mouse button is a single touch; Escape or Backspace is the back key unless
 // a text field has the keyboard (then Backspace deletes and Escape or Return closes it); SDL

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 namespace desktop {
@@ -10,28 +9,46 @@ namespace desktop {
 namespace {
 
 struct Grammar {
+    const char* word;
     ScriptVerb verb;
     enum { Numbers, Text, ExpectText, Keyword, Nothing } shape;
-    size_t count = 0;  // how many numbers
+    size_t count;       // how many numbers
+    const char* usage;  // the arguments, for --script-help
+    const char* about;
 };
 
-const std::map<std::string, Grammar>& grammar() {
-    static const std::map<std::string, Grammar> table{
-        {"wait", {ScriptVerb::Wait, Grammar::Numbers, 1}},
-        {"tap", {ScriptVerb::Tap, Grammar::Numbers, 2}},
-        {"drag", {ScriptVerb::Drag, Grammar::Numbers, 5}},
-        {"key", {ScriptVerb::KeyBack, Grammar::Keyword}},
-        {"type", {ScriptVerb::Type, Grammar::Text}},
-        {"tap-text", {ScriptVerb::TapText, Grammar::Text}},
-        {"tap-image", {ScriptVerb::TapImage, Grammar::Text}},
-        {"expect-text", {ScriptVerb::ExpectText, Grammar::ExpectText}},
-        {"expect-image", {ScriptVerb::ExpectImage, Grammar::ExpectText}},
-        {"shot", {ScriptVerb::Shot, Grammar::Text}},
-        {"dump", {ScriptVerb::Dump, Grammar::Text}},
-        {"quit", {ScriptVerb::Quit, Grammar::Nothing}},
+// In the order --script-help lists them.
+const std::vector<Grammar>& grammar() {
+    static const std::vector<Grammar> table{
+        {"wait", ScriptVerb::Wait, Grammar::Numbers, 1, "SECONDS", "lets the game run that long"},
+        {"tap", ScriptVerb::Tap, Grammar::Numbers, 2, "X Y", "a tap at design coordinates, origin bottom-left"},
+        {"drag", ScriptVerb::Drag, Grammar::Numbers, 5, "X1 Y1 X2 Y2 SECONDS", "a finger moved from one point to the other"},
+        {"key", ScriptVerb::KeyBack, Grammar::Keyword, 0, "back", "the back key"},
+        {"type", ScriptVerb::Type, Grammar::Text, 0, "TEXT", "types into the text field that has the keyboard"},
+        {"tap-text", ScriptVerb::TapText, Grammar::Text, 0, "TEXT",
+         "taps the visible label or text item showing exactly TEXT (the topmost); fails when a\n"
+         "touch-swallowing layer (an alert, a float) covers it, naming that layer"},
+        {"tap-image", ScriptVerb::TapImage, Grammar::Text, 0, "NAME",
+         "the same for the visible sprite or image item showing the picture or frame NAME"},
+        {"expect-text", ScriptVerb::ExpectText, Grammar::ExpectText, 0, "[--outside-fields] TEXT [SECONDS]",
+         "waits (10 s by default) until a visible label shows exactly TEXT; --outside-fields\n"
+         "leaves out what text fields show (the player's own typing)"},
+        {"expect-image", ScriptVerb::ExpectImage, Grammar::ExpectText, 0, "NAME [SECONDS]",
+         "waits the same way for a visible picture"},
+        {"shot", ScriptVerb::Shot, Grammar::Text, 0, "NAME", "writes the frame as NAME.png into the screenshot directory"},
+        {"dump", ScriptVerb::Dump, Grammar::Text, 0, "NAME", "writes the running scene's graph as NAME.json there"},
+        {"quit", ScriptVerb::Quit, Grammar::Nothing, 0, "", "ends the script (exit code 0)"},
     };
     return table;
 }
+
+const Grammar* findGrammar(const std::string& word) {
+    for (const Grammar& g : grammar())
+        if (word == g.word) return &g;
+    return nullptr;
+}
+
+constexpr const char* kOutsideFields = "--outside-fields";
 
 bool parseNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
@@ -50,9 +67,9 @@ std::string parseLine(const std::string& line, ScriptCommand& out) {
     size_t space = line.find(' ');
     std::string word = line.substr(0, space);
     std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
-    auto found = grammar().find(word);
-    if (found == grammar().end()) return "unknown command '" + word + "'";
-    const Grammar& g = found->second;
+    const Grammar* found = findGrammar(word);
+    if (!found) return "unknown command '" + word + "'";
+    const Grammar& g = *found;
     out.verb = g.verb;
     switch (g.shape) {
     case Grammar::Numbers: {
@@ -82,6 +99,10 @@ std::string parseLine(const std::string& line, ScriptCommand& out) {
         out.text = rest;
         return {};
     case Grammar::ExpectText: {
+        if (g.verb == ScriptVerb::ExpectText && rest.rfind(std::string(kOutsideFields) + " ", 0) == 0) {
+            out.outsideFields = true;
+            rest = rest.substr(std::string(kOutsideFields).size() + 1);
+        }
         size_t last = rest.rfind(' ');
         if (last != std::string::npos && last > 0 && isUnsignedDecimal(rest.substr(last + 1))) {
             out.timeout = std::strtod(rest.c_str() + last + 1, nullptr);
@@ -96,6 +117,23 @@ std::string parseLine(const std::string& line, ScriptCommand& out) {
 }
 
 }  // namespace
+
+std::string scriptHelp() {
+    std::string help =
+        "A script is a text file, one command a line; empty lines and lines whose first non-blank\n"
+        "character is '#' (comments) are skipped. Seconds are the game's (see --time-scale).\n"
+        "TEXT and NAME are the rest of the line as written, spaces included; for expect-text and\n"
+        "expect-image a last word that is an unsigned decimal number is the time-out, unless it is\n"
+        "the only word. The client exits 0 when the script ran to its end, 1 naming the failing line.\n\n";
+    for (const Grammar& g : grammar()) {
+        std::string head = std::string("  ") + g.word + (*g.usage ? " " : "") + g.usage;
+        std::string about = g.about;
+        for (size_t at = 0; (at = about.find('\n', at)) != std::string::npos; at += 1)
+            about.insert(at + 1, std::string(6, ' '));
+        help += head + "\n      " + about + "\n";
+    }
+    return help;
+}
 
 bool isUnsignedDecimal(const std::string& word) {
     size_t point = word.find('.');

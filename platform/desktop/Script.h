@@ -2,7 +2,7 @@
 // Test scripts: one command a line.
 //   wait SECONDS · tap X Y · drag X1 Y1 X2 Y2 SECONDS · key back · type TEXT · tap-text TEXT
 //   tap-image NAME · expect-text TEXT [SECONDS] · expect-image NAME [SECONDS] · shot NAME
-//   dump NAME · quit
+//   dump NAME · quit · expect-text --outside-fields TEXT [SECONDS] (not what text fields show)
 // Coordinates are design units, origin bottom-left. TEXT is the rest of the line as written,
 // spaces included. For expect-text and expect-image a last word that is an unsigned decimal
 // number ("15", "2.5") is the time-out (10 s otherwise), unless it is the only word: then it
@@ -23,6 +23,7 @@ struct ScriptCommand {
     std::vector<double> numbers;  // coordinates and seconds, in the order written
     std::string text;             // TEXT or NAME
     double timeout = 10;          // expect-text, expect-image
+    bool outsideFields = false;   // expect-text --outside-fields: text fields' own text does not count
 };
 
 struct Script {
@@ -38,6 +39,9 @@ struct ParsedScript {
 ParsedScript parseScript(const std::string& text, const std::string& name);
 // Reads and parses the file; a missing file is an error naming it.
 ParsedScript loadScript(const std::string& path);
+
+// Every command with its arguments and what it does, for gxclient --script-help.
+std::string scriptHelp();
 
 // Whether `word` is an unsigned decimal number: digits, optionally a point and more digits.
 bool isUnsignedDecimal(const std::string& word);

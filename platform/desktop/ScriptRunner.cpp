@@ -12,6 +12,8 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/inspect/SceneQuery.h"
+#include "engine/menu/Menu.h"
+#include "engine/textinput/CursorTextField.h"
 #include "engine/textinput/Ime.h"
 
 namespace desktop {
@@ -29,13 +31,50 @@ std::string seconds(double s) {
 
 engine::Node* runningScene() { return Director::getInstance()->getRunningScene(); }
 
+bool isInsideTextField(const engine::Node& node) {
+    for (const engine::Node* at = &node; at; at = at->getParent())
+        if (dynamic_cast<const engine::CursorTextField*>(at)) return true;
+    return false;
+}
+
+// The topmost visible label showing the text that is not part of a text field.
+engine::Node* findVisibleTextOutsideFields(engine::Node& root, const std::string& wanted) {
+    engine::Node* found = nullptr;
+    engine::query::forEachNode(root, [&](engine::Node& node) {
+        if (engine::query::shownText(node) == wanted && engine::query::isEffectivelyVisible(node) &&
+            !isInsideTextField(node))
+            found = &node;
+        return true;
+    });
+    return found;
+}
+
+bool isAncestorOf(const engine::Node* ancestor, const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+std::string describe(const engine::Node& node) {
+    std::string text = std::string(node.kind()) + " (tag " + std::to_string(node.getTag());
+    if (!node.getName().empty()) text += ", name '" + node.getName() + "'";
+    return text + ")";
+}
+
+enum class Match { Text, TextOutsideFields, Image };
+
 // The topmost visible node showing the text (or picture) in the running scene. A transition is
 // searched as it is drawn: the outgoing scene, the incoming one, then its own children.
-engine::Node* findShown(bool text, const std::string& wanted) {
+engine::Node* findShown(Match how, const std::string& wanted) {
     engine::Node* scene = runningScene();
     if (!scene) return nullptr;
     auto find = [&](engine::Node& root) {
-        return text ? engine::query::findVisibleText(root, wanted) : engine::query::findVisibleImage(root, wanted);
+        switch (how) {
+        case Match::Text: return engine::query::findVisibleText(root, wanted);
+        case Match::TextOutsideFields: return findVisibleTextOutsideFields(root, wanted);
+        case Match::Image: return engine::query::findVisibleImage(root, wanted);
+        }
+        return static_cast<engine::Node*>(nullptr);
     };
     engine::Node* found = nullptr;
     std::vector<engine::Node*> layers;
@@ -50,6 +89,30 @@ engine::Node* findShown(bool text, const std::string& wanted) {
 }
 
 }  // namespace
+
+std::string ScriptRunner::tapUncovered(engine::Node& target) {
+    // Overlays that block the screens beneath (alerts, floats, backdrops) are served before the
+    // engine's menus; a menu or list that takes a tap meant for a label beside it is not one.
+    std::string covering;
+    auto& touches = engine::TouchDispatcher::current();
+    touches.setSwallowObserver([&](engine::TargetedTouchDelegate* handler, int priority) {
+        auto* node = dynamic_cast<engine::Node*>(handler);
+        if (priority >= engine::Menu::kDefaultPriority) return;
+        if (node && (isAncestorOf(node, &target) || isAncestorOf(&target, node))) return;
+        covering = node ? describe(*node) : "a touch handler";
+        covering += " at touch priority " + std::to_string(priority);
+    });
+    const Point at = engine::query::worldCentre(target);
+    touches.touchBegan(0, at);
+    touches.setSwallowObserver(nullptr);
+    if (!covering.empty()) {
+        // The covering layer had the touch; it ends there, as the player's finger would.
+        touches.touchCancelled(0, at);
+        return covering;
+    }
+    touches.touchEnded(0, at);
+    return {};
+}
 
 ScriptRunner::ScriptRunner(Script script, std::string outputDir, Screenshooter screenshot)
     : script_(std::move(script)), outputDir_(std::move(outputDir)), screenshot_(std::move(screenshot)) {
@@ -129,23 +192,27 @@ ScriptRunner::Step ScriptRunner::run(const ScriptCommand& c, double now) {
     case ScriptVerb::TapText:
     case ScriptVerb::TapImage: {
         bool text = c.verb == ScriptVerb::TapText;
-        engine::Node* target = findShown(text, c.text);
+        engine::Node* target = findShown(text ? Match::Text : Match::Image, c.text);
         if (!target) {
             fail(c, std::string(text ? "no visible label or text item shows '" : "no visible sprite or image item shows '") +
                         c.text + "'");
             return Step::Done;
         }
-        touches.tap(engine::query::worldCentre(*target));
+        if (std::string covering = tapUncovered(*target); !covering.empty())
+            fail(c, "'" + c.text + "' is covered by " + covering + ", which swallowed the tap");
         return Step::Yield;
     }
 
     case ScriptVerb::ExpectText:
     case ScriptVerb::ExpectImage: {
         bool text = c.verb == ScriptVerb::ExpectText;
-        if (findShown(text, c.text)) return Step::Done;
+        Match match = !text ? Match::Image : c.outsideFields ? Match::TextOutsideFields : Match::Text;
+        if (findShown(match, c.text)) return Step::Done;
         if (elapsed < c.timeout) return Step::Wait;
-        fail(c, std::string(text ? "no visible label showed '" : "no visible picture showed '") + c.text + "' within " +
-                    seconds(c.timeout));
+        fail(c, std::string(!text ? "no visible picture showed '"
+                            : c.outsideFields ? "no visible label outside text fields showed '"
+                                              : "no visible label showed '") +
+                    c.text + "' within " + seconds(c.timeout));
         return Step::Done;
     }
 

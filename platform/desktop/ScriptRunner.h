@@ -8,14 +8,20 @@
 // the engine's touch dispatcher, the back key through the keypad dispatcher, typed text
 // through the input method. What the player sees is found with the engine's scene queries:
 // visible when the node and its ancestors are visible, its opacity as drawn is above 0 and its
-// centre is inside the window; among several, the one drawn last (on top). The first failing command stops the run; its message names
-// the script and the line.
+// centre is inside the window; among several, the one drawn last (on top). A tap-text or
+// tap-image whose target lies under an overlay that swallows touches (an alert, a float: a
+// handler served before the engine's menus, not the target's own) fails naming that overlay.
+// The first failing command stops the run; its message names the script and the line.
 
 #include <functional>
 #include <string>
 
 #include "Script.h"
 #include "engine/base/Geometry.h"
+
+namespace engine {
+class Node;
+}
 
 namespace desktop {
 
@@ -42,6 +48,9 @@ private:
     Step run(const ScriptCommand& command, double now);
     void fail(const ScriptCommand& command, const std::string& why);
     bool writeFile(const std::string& name, const std::string& content);
+    // Taps the target's centre; the description of the overlay that swallowed the tap instead
+    // (the touch is then cancelled), empty when none did.
+    static std::string tapUncovered(engine::Node& target);
 
     Script script_;
     std::string outputDir_;

@@ -9,6 +9,7 @@
 #include "DemoScene.h"
 #include "DesktopHost.h"
 #include "GameLaunch.h"
+#include "Script.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::fputs(desktop::clientUsage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.scriptHelp) {
+        std::fputs(desktop::scriptHelp().c_str(), stdout);
         return 0;
     }
     desktop::DesktopHost host(parsed.options);

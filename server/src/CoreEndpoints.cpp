@@ -92,8 +92,8 @@ GameAnswer payOrder(GameRequest& request)
 
 void GameServer::addCoreEndpoints()
 {
-    add("login", Access::Open, Envelope::WithoutSystem, login);
-    add("login/createrole", Access::Open, Envelope::Full, createRole);
+    add("login", Access::Platform, Envelope::WithoutSystem, login);
+    add("login/createrole", Access::Platform, Envelope::Full, createRole);
     add("logout", Access::Open, Envelope::None, logout);
     add("role/getpayinfo", Access::Session, Envelope::None, payInfo);
     add("main/sync", Access::Session, Envelope::Full, envelopeOnly);

@@ -15,6 +15,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     : world_(world), sessions_(sessions), socket_(std::move(socket))
 {
     addCoreEndpoints();
+    addPlatformEndpoints();
     addHubEndpoints(*this);
     addStageEndpoints(*this);
     addCardEndpoints(*this);
@@ -81,6 +82,8 @@ nlohmann::json GameServer::answer(const Endpoint& endpoint, const Form& form)
         if (!request.player) return {{"ok", kExpired}, {"msg", "登录已过期，请重新登录"}};
         request.hold(*request.player);
     }
+    if (endpoint.access == Access::Platform && !platform_.verify(form.text("puid"), form.text("ltoken")))
+        return {{"ok", 0}, {"msg", PlatformAccounts::kRefusedLogin}};
     GameAnswer answer = endpoint.handler(request);
     if (answer.changed && !request.commit(*answer.changed)) return {{"ok", 0}, {"msg", World::kSaveFailed}};
     Player* shown = answer.envelopeFor ? answer.envelopeFor : request.player;

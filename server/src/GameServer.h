@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Form.h"
+#include "PlatformAccounts.h"
 #include "Sessions.h"
 #include "Views.h"
 #include "World.h"
@@ -59,7 +60,9 @@ struct GameAnswer {
 class GameServer {
 public:
     using Handler = std::function<GameAnswer(GameRequest&)>;
-    enum class Access { Session, Open };     // Open: no token needed (sign-in paths)
+    // Open: no token needed. Platform: no session yet, but "puid" and "ltoken" must be the
+    // platform's current sign-in of that account (login and role creation).
+    enum class Access { Session, Open, Platform };
     // Login: the welcome screen replaces its whole stored system record with an answer's
     // "system", so that answer carries the envelope without it.
     enum class Envelope { Full, WithoutSystem, None };
@@ -75,6 +78,9 @@ public:
 
     static constexpr int kExpired = -1000;
 
+    // The stand-in platform's accounts, on this port as "platform/signin".
+    PlatformAccounts& platform() { return platform_; }
+
 private:
     struct Endpoint {
         Access access;
@@ -82,12 +88,14 @@ private:
         Handler handler;
     };
     void addCoreEndpoints();
+    void addPlatformEndpoints();  // PlatformEndpoints.cpp
     nlohmann::json answer(const Endpoint& endpoint, const Form& form);
 
     World& world_;
     Sessions& sessions_;
     SocketEndpoint socket_;
     std::map<std::string, Endpoint> endpoints_;
+    PlatformAccounts platform_;
 };
 
 std::string dumpAnswer(const nlohmann::json& answer);

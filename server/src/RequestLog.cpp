@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Form.h"
+#include "engine/base/Crypto.h"
 
 RequestLog::RequestLog(const std::string& path)
 {
@@ -20,6 +21,8 @@ bool RequestLog::isSecretKey(std::string_view key)
     return false;
 }
 
+bool RequestLog::isIdentifierKey(std::string_view key) { return key == "udid" || key == "puid"; }
+
 std::string RequestLog::maskSecrets(std::string_view body)
 {
     std::string out;
@@ -34,6 +37,9 @@ std::string RequestLog::maskSecrets(std::string_view body)
         if (equals != std::string_view::npos && isSecretKey(key) && equals + 1 < pair.size()) {
             out.append(pair.substr(0, equals + 1));
             out += "***";
+        } else if (equals != std::string_view::npos && isIdentifierKey(key) && equals + 1 < pair.size()) {
+            out.append(pair.substr(0, equals + 1));
+            out += engine::maskedIdentifier(pair.substr(equals + 1));
         } else {
             out.append(pair);
         }

@@ -2,7 +2,8 @@
 // Appends every request as one JSON line {"time","method","path","query","body"} for tests;
 // long bodies are cut (kMaxLoggedBytes).
 // Secrets never reach the file: the values of the token, the platform login token, the
-// signature, receipts, login keys and platform extras are replaced by "***".
+// signature, receipts, login keys and platform extras are replaced by "***"; device ids and
+// platform user keys keep only a few characters and a short digest.
 
 #include <cstdint>
 #include <fstream>
@@ -25,6 +26,8 @@ public:
     static constexpr std::size_t kMaxLoggedBytes = 2048;
     static std::string cutForLog(std::string text);
     static bool isSecretKey(std::string_view key);
+    // Device ids and platform user keys: shown only in part (engine::maskedIdentifier).
+    static bool isIdentifierKey(std::string_view key);
 
 private:
     std::mutex mutex_;

@@ -25,6 +25,8 @@ public:
     std::optional<int> resolve(const std::string& token);
     void close(const std::string& token);
     bool acceptsSocketKey(int uid, const std::string& key);
+    // Random bytes from the system's entropy as lower-case hex: tokens must not be guessable.
+    static std::string randomHex(std::size_t bytes);
 
 private:
     struct Session {
@@ -32,7 +34,6 @@ private:
         std::string socketKey;
         std::int64_t lastSeen;
     };
-    static std::string randomHex(std::size_t bytes);
     bool expired(const Session& session) const;
 
     const Clock& clock_;

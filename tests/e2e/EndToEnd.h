@@ -128,7 +128,7 @@ class EndToEndTest : public ::testing::Test {
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() /
-               ("gx-e2e-" + std::string(test->test_suite_name()) + "-" + std::to_string(getpid()));
+               ("gx-e2e-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -137,16 +137,21 @@ class EndToEndTest : public ::testing::Test {
         if (!HasFailure() && !std::getenv("GX_E2E_KEEP")) fs::remove_all(dir_);
     }
 
+    // Checks about order and content play the game this many times faster than the wall clock;
+    // checks about pacing play at 1. Network time-outs stay in real seconds either way.
+    static constexpr double kOrderAndContent = 4;
+
     // Plays the script to its end (or its first failing line) against the entry server on port.
     // Every screen it shoots is dumped too, and every dump must be free of new text collisions.
-    ClientRun play(int port, const std::string& name, const std::string& script) {
+    ClientRun play(int port, const std::string& name, const std::string& script, double timeScale = 1) {
         const fs::path file = dir_ / (name + ".script");
         std::vector<std::string> dumps;
         std::ofstream(file) << withDumpsOfShots(script, dumps);
         const std::string command =
             std::string(GXCLIENT_PATH) + " --headless --entry http://127.0.0.1:" + std::to_string(port) +
             " --data-dir " + (dir_ / "client").string() + " --script " + file.string() +
-            " --screenshot-dir " + shotDir().string() + " --exit-after 120 2>&1";
+            " --screenshot-dir " + shotDir().string() + " --time-scale " + std::to_string(timeScale) +
+            " --exit-after 120 2>&1";
         ClientRun run;
         FILE* pipe = ::popen(command.c_str(), "r");
         char buffer[512];

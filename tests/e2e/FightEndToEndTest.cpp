@@ -30,9 +30,10 @@ const std::string kSignUp = e2e::script({
     "tap-image cardsy/card_equip1_9_face.png",
     "wait 0.5",
     "tap-image cardImage/button_big_sure.png",
-    "expect-text 填写昵称 5",
+    "expect-text 填写昵称 20",
     "type " + kNickname,
     "tap-image cardImage/button_big_sure.png",
+    "expect-text --outside-fields " + kNickname + " 15",
     "expect-text 120/120 15",
 });
 // A tap in the middle of the window: on the dialogue it goes on, on the playback it does nothing
@@ -62,7 +63,7 @@ TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippe
         "shot win",
         kTapMiddle,
         "expect-text " + kStage + " 10",
-        "expect-text 118/120 5",
+        "expect-text 118/120 20",
         "shot back-at-the-hub",
         // The next stage fights at once; skipped, it ends on its result just the same.
         "tap-text " + kSecondStage,
@@ -75,8 +76,8 @@ TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippe
         "shot skip-result",
         kTapMiddle,
         "expect-text " + kSecondStage + " 10",
-        "expect-text 116/120 5",
-        "expect-text " + kBossStage + " 5",
+        "expect-text 116/120 20",
+        "expect-text " + kBossStage + " 20",
         "wait 0.3",
         "tap-text " + kBossStage,
         "expect-image fightImage/fight_skip.png 15",
@@ -102,7 +103,7 @@ TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippe
         "expect-text 星域 2 10",
         "shot next-area",
         "quit",
-    }));
+    }), kOrderAndContent);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* shot : {"stage-tab", "stage-list", "dialogue", "win", "back-at-the-hub", "skip-before", "skip-result",
                             "boss-result", "acquisition", "after-dialogue", "next-area"})

@@ -63,12 +63,13 @@ TEST_F(HubEndToEnd, HomeTabShowsTheLineupCountsDownActionPointsAndScrollsABroadc
                                            "tap-image cardsy/card_equip1_9_face.png",
                                            "wait 0.5",
                                            "tap-image cardImage/button_big_sure.png",
-                                           "expect-text 填写昵称 5",
+                                           "expect-text 填写昵称 20",
                                            "type " + kNickname,
                                            "tap-image cardImage/button_big_sure.png",
-                                           "expect-text " + kNickname + " 15",
+                                           "expect-text --outside-fields " + kNickname + " 15",
                                            "quit",
-                                       }));
+                                       }),
+                                       kOrderAndContent);
     ASSERT_EQ(signUp.exitCode, 0) << signUp.output;
 
     ASSERT_TRUE(

@@ -31,13 +31,14 @@ TEST_F(SignInEndToEnd, NewPlayerRegistersAndReachesTheHubThenComesBackStraightIn
                                       "wait 0.5\n"
                                       "shot register-hero\n"
                                       "tap-image cardImage/button_big_sure.png\n"
-                                      "expect-text 填写昵称 5\n"
+                                      "expect-text 填写昵称 20\n"
                                       "type 星&月\n"
                                       "shot register-nickname\n"
                                       "tap-image cardImage/button_big_sure.png\n"
-                                      "expect-text 星&月 15\n"
+                                      "expect-text --outside-fields 星&月 15\n"
                                       "shot hub\n"
-                                      "quit\n");
+                                      "quit\n",
+                                      kOrderAndContent);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     for (const char* shot :
          {"splash", "download", "welcome", "servers", "register-hero", "register-nickname", "hub"})
@@ -49,11 +50,24 @@ TEST_F(SignInEndToEnd, NewPlayerRegistersAndReachesTheHubThenComesBackStraightIn
                                        "expect-text 二区 圣域 30\n"
                                        "tap-image welcome/buttonStar0.png\n"
                                        "expect-text 星&月 15\n"
-                                       "expect-text 世界BOSS 每日20:00开启 5\n"
+                                       "expect-text 世界BOSS 每日20:00开启 20\n"
                                        "shot home\n"
-                                       "quit\n");
+                                       "quit\n",
+                                       kOrderAndContent);
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_TRUE(shotExists("home"));
+
+    // The device id, the platform account and its token stay out of the client's log.
+    std::ifstream identityFile(dir_ / "client" / "gx_identity.json");
+    const auto identity = nlohmann::json::parse(identityFile, nullptr, false);
+    ASSERT_TRUE(identity.is_object());
+    const std::string udid = identity.value("udid", ""), ltoken = identity.value("ltoken", "");
+    ASSERT_EQ(udid.size(), 32u);
+    ASSERT_FALSE(ltoken.empty());
+    for (const std::string& secret : {udid, ltoken, "local-" + udid.substr(8, 12)}) {
+        EXPECT_EQ(first.output.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(second.output.find(secret), std::string::npos) << secret;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "Fight/GXOtherTaskCell.h"
 #include "FightTestSupport.h"
 #include "Framework/GXTableView.h"
+#include "engine/inspect/SceneQuery.h"
+#include "engine/label/Label.h"
+#include "engine/menu/Menu.h"
 #include "engine/support/NotificationCenter.h"
 
 using namespace fighttest;
@@ -242,6 +245,22 @@ TEST_F(SecondListTest, AFrontierAreaShowsItsStagesUpToTheFrontierStage) {
     openArea(1, 0, 0);  // a completed area: every stage
     EXPECT_EQ(listRows(), 3u);
     EXPECT_EQ(cell(list->getTableView(), 2)->getMarker()->imageName(), "fightImage/ico_ytg.png");
+}
+
+TEST_F(SecondListTest, TheHeaderHoldsOneRightAlignedBackItemThatGoesBack) {
+    user->setPart1(1);
+    openArea(0, 1, 1);
+    engine::Menu* header = list->getSegmentMenu();
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->getChildrenCount(), 1u);
+    auto* back = dynamic_cast<engine::MenuItem*>(header->getChildByTag(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(engine::query::shownImage(*back), "cardImage/button2_back.png");
+    EXPECT_EQ(back->getAnchorPoint(), engine::Point(1, 0));
+    EXPECT_EQ(back->getPosition(), engine::Point(640, 0)) << "its right edge on the layer's";
+    EXPECT_EQ(engine::query::findAllOfKind<engine::Label>(*header).size(), 0u) << "no caption of its own";
+    list->segmentItemPrivateClick(back);
+    EXPECT_EQ(hub.calls, std::vector<std::string>{"popLayer"});
 }
 
 TEST_F(SecondListTest, ProgressOutsideTheAreaGivesNoRowsOrEveryStage) {

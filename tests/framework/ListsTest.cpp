@@ -4,12 +4,15 @@
 
 #include <memory>
 
+#include "Fight/GXOtherTaskCell.h"
 #include "FrameworkFixture.h"
 #include "Framework/GXBaseTableLayer.h"
 #include "Framework/GXBaseTableViewCell.h"
 #include "Framework/GXScene.h"
+#include "Framework/GXScreenHooks.h"
 #include "Framework/GXSegmentTableLayer.h"
 #include "Framework/GXTableView.h"
+#include "Launch/GXGameScreens.h"
 #include "ScreenHelpers.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/menu/Menu.h"
@@ -162,6 +165,24 @@ TEST_F(Lists, TabbedListLaysOutItsTabsPanelAndList) {
     right->setItemsWithCCArray(two);
     EXPECT_EQ(right->getSegmentMenu()->items()[1]->getPositionX(), 640 + 155);
     EXPECT_EQ(right->getSegmentMenu()->items()[1]->getAnchorPoint(), engine::Point(1, 0));
+}
+
+TEST_F(Lists, TheLaunchedGameGivesTabbedListsTheStageCellByDefault) {
+    auto* plain = GXSegmentTableLayer::create();
+    plain->setContentSize({600, 400});
+    plain->layoutSubLayers();
+    EXPECT_EQ(dynamic_cast<GXOtherTaskCell*>(plain->getTableView()->cellAtIndex(0)), nullptr)
+        << "the framework alone has a plain cell";
+
+    GXGameScreens::install();
+    auto* list = GXSegmentTableLayer::create();
+    list->setContentSize({600, 400});
+    list->layoutSubLayers();
+    auto* task = dynamic_cast<GXOtherTaskCell*>(list->getTableView()->cellAtIndex(0));
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->getContentSize(), engine::Size(600, 80));
+    EXPECT_NE(task->getTitleLabel(), nullptr) << "built with its parts";
+    GXScreenHooks::reset();
 }
 
 TEST_F(Lists, SelectingATabRecoloursTheLabelsAndLoadsItsList) {

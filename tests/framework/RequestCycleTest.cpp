@@ -16,6 +16,7 @@
 #include "Framework/GXTools.h"
 #include "ScreenHelpers.h"
 #include "engine/base/Log.h"
+#include "engine/network/HttpClient.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/spinner/ActivityIndicator.h"
 #include "engine/support/NotificationCenter.h"
@@ -190,6 +191,23 @@ TEST_F(RequestCycle, TransferFailureOffersReconnectWithTheIdenticalRequest) {
     EXPECT_EQ(screen->handled, std::vector<std::string>{R"({"n":2,"ok":1})"});
     EXPECT_EQ(screen->tags, std::vector<std::string>{"2"});
     EXPECT_NE(screen->getFailedRequest(), nullptr);  // a successful retry does not clear it
+}
+
+TEST_F(RequestCycle, AnAnswerOverTheBoundIsALostAnswerWithItsRetry) {
+    const size_t bound = engine::HttpClient::shared().getMaxResponseBytes();
+    ASSERT_GT(bound, 0u);
+    const std::string padding(bound, ' ');
+    server->answerOnce(url("card/bag_list"), HttpReply::ok(R"({"ok":1,"n":1})" + padding));
+    server->answerOnce(url("card/bag_list"), HttpReply::ok(R"({"ok":1,"n":2})"));
+    screen->postURL("card/bag_list", "type=2");
+    run(0.05);
+    EXPECT_TRUE(screen->handled.empty()) << "the oversized answer reached the screen";
+    auto alerts = alertsOnScreen();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(titleOf(alerts[0]), "网络不给力!");
+    ASSERT_TRUE(tapButton(alerts[0], "重新连接"));
+    run(0.05);
+    EXPECT_EQ(screen->handled, std::vector<std::string>{R"({"n":2,"ok":1})"});
 }
 
 TEST_F(RequestCycle, ReloginFromAPushedSceneLeavesOnlyANewWelcomeScreen) {

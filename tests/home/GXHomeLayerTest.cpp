@@ -5,6 +5,8 @@
 #include "Card/GXCardBt.h"
 #include "Card/GXCardLayer.h"
 #include "Framework/GXItemSprite.h"
+#include "Platform/FollowWXLayer.h"
+#include "engine/inspect/SceneQuery.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
 
@@ -182,7 +184,6 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
         {home()->getIconMenu(), GXHomeLayer::kMessageTag, "the messages screen is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kSettingsTag, "the settings screen is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kHelpTag, "the help page is not in the game yet"},
-        {home()->getIconMenu(), GXHomeLayer::kGiftTag, "the follow-us gift panel is not in the game yet"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
@@ -191,6 +192,20 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     }
     frameworktest::tapNode(home()->getIconMenu()->getChildByTag(GXHomeLayer::kForumTag));
     EXPECT_TRUE(hostWasAsked("openBBS()"));
+}
+
+TEST_F(HomeLayerTest, TheGiftIconOpensTheFollowUsPanelOverTheHub) {
+    showHubAfterLogin();
+    frameworktest::tapNode(home()->getIconMenu()->getChildByTag(GXHomeLayer::kGiftTag));
+    const std::vector<FollowWXLayer*> panels = frameworktest::findAll<FollowWXLayer>(main);
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0]->getParent(), main);
+    EXPECT_EQ(panels[0]->getPosition(), engine::Point(0, 0));
+    // It covers the hub: a tap on the home screen's buttons no longer reaches them.
+    frameworktest::tapNode(home()->getIconMenu()->getChildByTag(GXHomeLayer::kForumTag));
+    EXPECT_FALSE(hostWasAsked("openBBS()"));
+    frameworktest::tapNode(engine::query::findByTag(*panels[0]->getPanel(), FollowWXLayer::kCloseTag));
+    EXPECT_TRUE(frameworktest::findAll<FollowWXLayer>(main).empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Framework/GXItemSprite.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
 #include "engine/support/NotificationCenter.h"
@@ -466,6 +467,31 @@ TEST_F(MainSceneTest, DialogueEndOpensTheLevelUpOfTheFirstCardOnlyWhenThereIsOne
     EXPECT_TRUE(log.contains("type=1&bid=100"));
     EXPECT_EQ(finished, 3);
     engine::NotificationCenter::shared().removeAllObservers(this);
+}
+
+TEST_F(MainSceneTest, ThePayButtonOpensTheRechargeOnceAndThenStaysLockedUntilItsScreenGoes) {
+    showHubAfterLogin();
+    const engine::Point payButton(640 - 140, main->getContentSize().height - 40);
+    {
+        engine::LogCapture log;
+        engine::TouchDispatcher::current().tap(payButton);
+        EXPECT_TRUE(log.contains("the recharge screen is not in the game yet"));
+    }
+    EXPECT_TRUE(main->payButtonLocked);
+    engine::LogCapture log;
+    engine::TouchDispatcher::current().tap(payButton);
+    EXPECT_FALSE(log.contains("recharge")) << "locked while the recharge screen exists";
+    main->payButtonLocked = false;  // what the recharge screen does when it goes
+    engine::TouchDispatcher::current().tap(payButton);
+    EXPECT_TRUE(log.contains("the recharge screen is not in the game yet"));
+}
+
+TEST_F(MainSceneTest, TheStageScreensSeeTheTutorialsWaitingIndexThroughTheirHub) {
+    showHub();
+    GXFightHub& hub = *main;
+    EXPECT_EQ(hub.guideWaitingIndex(), -1) << "no step waits before the tutorial starts";
+    main->guideWatingIndex(1);
+    EXPECT_EQ(GXFightHub::current().guideWaitingIndex(), 1);
 }
 
 TEST_F(MainSceneTest, DestroyForgetsTheInstanceAndItsObservers) {

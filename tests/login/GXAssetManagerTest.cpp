@@ -225,10 +225,60 @@ TEST_F(GXAssetManagerTest, BrokenAndHostilePackagesFailWithoutWritingOutside) {
         EXPECT_FALSE(fs::exists(root + "/escaped.txt"));
         EXPECT_FALSE(fs::exists(root + "/escaped_dir"));
         EXPECT_FALSE(fs::is_symlink(storage + "link"));
-        // A failed package leaves its download behind and the search paths as they were.
-        EXPECT_TRUE(fs::exists(manager->temporaryPackagePath()));
+        // A failed package leaves nothing behind, and the search paths as they were.
+        EXPECT_FALSE(fs::exists(manager->temporaryPackagePath()));
+        EXPECT_EQ(std::distance(fs::directory_iterator(storage), fs::directory_iterator()), 0);
         EXPECT_TRUE(FileUtils::shared().getSearchPaths().empty());
     }
+}
+
+TEST_F(GXAssetManagerTest, PackageBombsAreRefusedAndAnEarlierPackageStaysAsItWas) {
+    std::ofstream(storage + "channel.txt") << "installed before\n";
+    GXPackageLimits limits;
+    limits.maxEntryBytes = 1 << 20;
+    limits.maxTotalBytes = 3 << 19;  // 1.5 MiB
+    limits.maxRatio = 20;
+    limits.ratioFreeBytes = 64 << 10;
+    limits.maxDownloadBytes = 1 << 20;
+    const std::string zeros(900 << 10, '\0');  // compresses about a thousand times
+    struct Case {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"entry_bomb.zip", {{"channel.txt", "new\n", false, true}, {"big.bin", std::string(2 << 20, '\0')}}},
+        {"total_bomb.zip",
+         {{"channel.txt", "new\n", false, true},
+          {"a.bin", std::string(600 << 10, 'a'), false, true},
+          {"b.bin", std::string(600 << 10, 'b'), false, true},
+          {"c.bin", std::string(600 << 10, 'c'), false, true}}},
+        {"ratio_bomb.zip", {{"channel.txt", "new\n", false, true}, {"zeros.bin", zeros}}},
+        {"large_download.zip",
+         {{"channel.txt", "new\n", false, true},
+          {"a.bin", std::string(700 << 10, 'a'), false, true},
+          {"b.bin", std::string(700 << 10, 'b'), false, true}}},
+    };
+    for (const Case& test : cases) serve(test.name, zipOf(test.entries));
+    serve("fits.zip", zipOf({{"channel.txt", "new\n", false, true}, {"a.bin", std::string(600 << 10, 'a'), false, true}}));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        recorder = Recorder();
+        GXAssetManager& updater = makeManager(url(test.name), test.name);
+        updater.setUnpackLimits(limits);
+        updater.update();
+        ASSERT_TRUE(runUntilFinished());
+        EXPECT_EQ(recorder.errors, std::vector<int>{GXAssetManager::UNCOMPRESS});
+        EXPECT_EQ(readFile(storage + "channel.txt"), "installed before\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(storage), fs::directory_iterator()), 1) << "left behind";
+    }
+    // Within the bounds the same kind of package installs.
+    recorder = Recorder();
+    makeManager(url("fits.zip"), "fits.zip").setUnpackLimits(limits);
+    manager->update();
+    ASSERT_TRUE(runUntilFinished());
+    EXPECT_EQ(recorder.successes, std::vector<std::string>{"fits.zip"});
+    EXPECT_EQ(readFile(storage + "channel.txt"), "new\n");
+    EXPECT_FALSE(fs::exists(storage + ".unpacking"));
 }
 
 TEST_F(GXAssetManagerTest, AnEntryIsNeverWrittenThroughALinkAlreadyInTheStorage) {

@@ -134,7 +134,7 @@ TEST_F(RegisterTest, TheNicknameArrivesWholeAndTheMainSceneIsLeftAlone) {
     const auto sent = server->sentTo(frameworktest::url("login/createrole"));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, "nickname=Tom%26Jerry%3d1%20%e9%be%99&cid=12&puid=puid-2&udid=dev-1&chid=chid-4&pfid=pk-7"
-                            "&token=" + std::string(frameworktest::kToken));
+                            "&ltoken=ltoken-3&token=" + std::string(frameworktest::kToken));
     EXPECT_FALSE(nickname->getNicknameField()->isEditing());
 
     run(0.1);

@@ -81,7 +81,10 @@ protected:
         GXScene* root = GXScene::create();
         welcome = GXWelcomeScene::create();
         root->addChild(welcome);
-        director->runWithScene(root);
+        if (director->getRunningScene())
+            director->replaceScene(root);  // a second start of the screen in one test
+        else
+            director->runWithScene(root);
         run(seconds);
         return welcome;
     }
@@ -247,6 +250,45 @@ TEST_F(WelcomeTest, ALostFirstContactOffersAReconnectThatSendsTheSameBytes) {
     EXPECT_TRUE(welcome->getStartMenu()->isVisible());
 }
 
+TEST_F(WelcomeTest, AnErrorPageOrANonJsonFirstAnswerIsALostAnswerWithItsRetry) {
+    struct Case {
+        const char* what;
+        HttpReply reply;
+    };
+    const std::vector<Case> cases = {
+        {"an HTML error page with 500", HttpReply::status(500, "<html><body>Internal Server Error</body></html>")},
+        {"a 503 carrying JSON", HttpReply::status(503, initAnswer(1, 2))},
+        {"a 200 that is not JSON", HttpReply::ok("<html>proxy login</html>")},
+        {"a 200 JSON array", HttpReply::ok("[1,2]")},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.what);
+        server->clearAnswers();
+        server->answerOnce(kInitUrl, bad.reply);
+        server->answer(kInitUrl, HttpReply::ok(initAnswer(1, 2)));
+        show();
+        ASSERT_EQ(alertsOnScreen().size(), 1u);
+        EXPECT_EQ(titleOf(alertsOnScreen()[0]), "网络不给力!");
+        EXPECT_FALSE(welcome->getStartMenu()->isVisible());
+        tapButton(alertsOnScreen()[0], "重新连接");
+        run(0.1);
+        EXPECT_TRUE(alertsOnScreen().empty());
+        EXPECT_TRUE(welcome->getStartMenu()->isVisible());
+        EXPECT_EQ(welcome->getServerList()->count(), 2u);
+    }
+}
+
+TEST_F(WelcomeTest, TextsForTheSettingsAreStoredOnlyWithinTheirBound) {
+    server->answerOnce(kInitUrl, HttpReply::ok(initAnswer(1, 1, R"(,"wechat_tips":"关注我们")")));
+    show();
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("wechat_tips"), "关注我们");
+
+    const std::string huge(GXWelcomeScene::kMaxStoredTextBytes + 1, 'x');
+    server->answerOnce(kInitUrl, HttpReply::ok(initAnswer(1, 1, R"(,"wechat_tips":")" + huge + "\"")));
+    show();
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("wechat_tips"), "关注我们") << "the long text replaced it";
+}
+
 TEST_F(WelcomeTest, ALostLoginIsResentAsItWas) {
     server->answer(kInitUrl, HttpReply::ok(initAnswer(1, 1, R"(,"token":"t0")")));
     server->answerOnce("http://h1.test/login", HttpReply::transferFailure());
@@ -319,6 +361,33 @@ TEST_F(WelcomeTest, DownloadReportsDriveTheProgressDisplayAndTheCacheList) {
     EXPECT_TRUE(welcome->getStartMenu()->isVisible());
     welcome->filterNeedDownloadFile();
     EXPECT_EQ(welcome->getNeedDownloadArray()->count(), 2u) << "the skipped packages are left for next time";
+}
+
+TEST_F(WelcomeTest, APackageRefusedForItsContentWaitsForANewOneButANetworkFailureIsRetried) {
+    server->answer(kInitUrl, HttpReply::ok(initAnswer(1, 1)));
+    show();
+    auto listPackages = [this](std::initializer_list<const char*> names) {
+        GXSystem* system = GXSystem::create();
+        engine::Array* packages = engine::Array::create();
+        for (const char* name : names) packages->addObject(engine::String::create(name));
+        system->setresourcePackage(packages);
+        user->setgxSystem(system);
+        welcome->filterNeedDownloadFile();
+        std::vector<std::string> needed;
+        for (auto* name : welcome->getNeedDownloadArray()->as<engine::String>()) needed.push_back(name->getString());
+        return needed;
+    };
+    EXPECT_EQ(listPackages({"bomb.pak", "cut.pak"}), (std::vector<std::string>{"bomb.pak", "cut.pak"}));
+    // bomb.pak fails for its content; cut.pak is then skipped at once (not a zip), as after a
+    // transfer failure: it is not recorded.
+    welcome->onError(GXAssetManager::UNCOMPRESS);
+    EXPECT_EQ(welcome->getDownloadIndex(), 2);
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_refused_list"), R"(["bomb.pak"])");
+
+    EXPECT_EQ(listPackages({"bomb.pak", "cut.pak"}), std::vector<std::string>{"cut.pak"});
+    // The entry server offers a new package instead: it is downloaded, and the old refusal is forgotten.
+    EXPECT_EQ(listPackages({"bomb2.pak", "cut.pak"}), (std::vector<std::string>{"bomb2.pak", "cut.pak"}));
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_refused_list"), "");
 }
 
 TEST_F(WelcomeTest, TheFrameworkOpensThisScreenOnceInstalled) {

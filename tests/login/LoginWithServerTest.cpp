@@ -59,6 +59,8 @@ protected:
         std::string error;
         gxserver = GxServer::start(options, error);
         ASSERT_TRUE(gxserver) << error;
+        // The recording host's account, signed in at the stand-in platform once, as a device keeps it.
+        platformToken = gxserver->game().platform().signIn("puid-2", "").token;
 
         director = engine::Director::getInstance();
         GXBuildSettings::reload();
@@ -89,6 +91,7 @@ protected:
         auto host = std::make_unique<platformtest::RecordingHost>(hostCalls);
         host->startAllowed = true;
         host->platformKeys = {"pk-7"};
+        host->platformToken = platformToken;
         GXNavite::setHost(std::move(host));
 
         GXScene* root = GXScene::create();
@@ -149,6 +152,7 @@ protected:
     std::unique_ptr<GxServer> gxserver;
     engine::Director* director = nullptr;
     std::vector<std::string> hostCalls;
+    std::string platformToken;
     GXWelcomeScene* welcome = nullptr;
 };
 
@@ -218,8 +222,13 @@ TEST_F(LoginWithServerTest, LostAnswersAndBrokenPackagesLeaveThePlayerAbleToGoOn
     ASSERT_TRUE(tickUntil([&] { return welcome->getStartMenu()->isVisible(); }));
     EXPECT_EQ(welcome->getDownloadIndex(), 5);
     EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_cache_list"), R"(["gx_patch_1.zip"])")
-        << "only the good package is recorded; the broken ones are tried again at the next start";
+        << "only the good package is recorded";
+    // Packages refused for their content wait for new ones; the one cut on the way is tried again.
+    EXPECT_EQ(engine::UserDefault::shared().getStringForKey("k_download_refused_list"),
+              R"(["bad_traversal.zip","bad_not_zip.zip","bad_truncated.zip"])");
     EXPECT_FALSE(fs::exists(dataDir + "escaped.txt"));
+    EXPECT_FALSE(fs::exists(dataDir + "extResources/vellum-update-temp-package.zip"));
+    EXPECT_FALSE(fs::exists(dataDir + "extResources/.unpacking"));
 
     // The login is cut too, and resent the same.
     tapImage("welcome/buttonStar0.png");

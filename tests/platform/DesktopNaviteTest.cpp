@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
+#include "Framework/GXBuildSettings.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXTools.h"
+#include "Platform/GXDesktopIdentity.h"
 #include "Platform/GXDesktopNavite.h"
 #include "Platform/GXDesktopWebPanel.h"
 #include "Platform/GXStoreConfirmLayer.h"
@@ -70,6 +74,7 @@ protected:
     }
     void TearDown() override {
         engine::NotificationCenter::shared().removeAllObservers(this);
+        GXBuildSettings::reload();
         PlatformTest::TearDown();
     }
     GXDesktopNavite& install(GXDesktopNavite::Options options = {}) {
@@ -99,36 +104,124 @@ TEST_F(DesktopNavite, TheDeviceIdIsMadeOnceAndKeptForTheDataDirectory) {
     EXPECT_EQ(id.rfind("desktop-", 0), 0u) << id;
     EXPECT_EQ(id.size(), 32u);
     EXPECT_EQ(GXNavite::getInstance()->udid(), id);
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/" + GXDesktopIdentity::kFileName));
+    EXPECT_EQ(std::filesystem::status(dataDir + "/" + GXDesktopIdentity::kFileName).permissions() &
+                  std::filesystem::perms::group_all,
+              std::filesystem::perms::none)
+        << "the identity file is the owner's only";
 
     engine::UserDefault::resetForTests(dataDir + "/settings.sqlite");  // the program starts again
     install();
     EXPECT_EQ(GXNavite::getInstance()->udid(), id);
 
-    engine::UserDefault::resetForTests(dataDir + "/other.sqlite");  // another data directory
+    const std::string other = dataDir + "/other/";  // another data directory
+    std::filesystem::create_directories(other);
+    engine::FileUtils::resetForTests(other);
+    engine::UserDefault::resetForTests(other + "settings.sqlite");
+    install();
     EXPECT_NE(GXNavite::getInstance()->udid(), id);
 }
 
-TEST_F(DesktopNavite, SignInCompletesAtOnceWithTheLocalAccount) {
+TEST_F(DesktopNavite, ADamagedSettingsStoreKeepsTheIdentity) {
+    install();
+    const std::string id = GXNavite::getInstance()->udid();
+    engine::UserDefault::resetForTests();
+    {
+        std::ofstream damage(dataDir + "/settings.sqlite", std::ios::binary | std::ios::trunc);
+        damage << std::string(8192, '\x5a');
+    }
+    engine::UserDefault::resetForTests(dataDir + "/settings.sqlite");  // moves the damaged file aside
+    install();
+    EXPECT_EQ(GXNavite::getInstance()->udid(), id);
+
+    // An id that only the settings of an older version hold is carried into the identity file.
+    const std::string older = dataDir + "/older/";
+    std::filesystem::create_directories(older);
+    engine::FileUtils::resetForTests(older);
+    engine::UserDefault::resetForTests(older + "settings.sqlite");
+    engine::UserDefault::shared().setStringForKey(GXDesktopNavite::kDeviceIdKey, "desktop-0123456789abcdef01234567");
+    install();
+    EXPECT_EQ(GXNavite::getInstance()->udid(), "desktop-0123456789abcdef01234567");
+    const auto stored = GXDesktopIdentity::read(older + GXDesktopIdentity::kFileName);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->deviceId, "desktop-0123456789abcdef01234567");
+
+    // A damaged identity file gives a new id rather than a broken one.
+    { std::ofstream(older + GXDesktopIdentity::kFileName, std::ios::trunc) << "{not json"; }
+    engine::UserDefault::resetForTests(older + "other.sqlite");
+    install();
+    EXPECT_EQ(GXNavite::getInstance()->udid().rfind("desktop-", 0), 0u);
+}
+
+TEST_F(DesktopNavite, SignInTakesANewPlatformTokenEachTimeAndPresentsTheLastOne) {
+    GXBuildSettings::shared().setEntryServer("http://entry.test");
+    std::vector<std::string> bodies;
+    bool refuse = false;
+    server->answer("http://entry.test/platform/signin", [&](const engine::HttpTransfer& transfer) {
+        bodies.push_back(transfer.body);
+        if (refuse) return HttpReply::ok(R"({"ok":0,"msg":"平台账号验证失败"})");
+        return HttpReply::ok(R"({"ok":1,"ltoken":"lt-)" + std::to_string(bodies.size()) + R"("})");
+    });
     install({.account = "玩家一号", .openLinks = false, .bbsUrl = {}, .weixinUrl = {}, .launcher = {}});
     GXNavite* navite = GXNavite::getInstance();
-    EXPECT_FALSE(navite->canStartGame());
     EXPECT_EQ(navite->userPrimaryKey(), "");
     navite->login();
+    EXPECT_FALSE(navite->canStartGame()) << "signed in before the platform answered";
+    run(0.05);
     EXPECT_TRUE(navite->canStartGame());
     EXPECT_EQ(navite->userPrimaryKey(), "玩家一号");
-    EXPECT_EQ(navite->getToken().size(), 32u);
+    EXPECT_EQ(navite->getToken(), "lt-1");
     EXPECT_EQ(navite->getPlatformKey(), "desktop");
     EXPECT_EQ(navite->mmsubChannelId(), "desktop");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0], "puid=" + GXTools::UrlEncode("玩家一号") + "&ltoken=");
+
     navite->delay(0);  // the platform logout after a game logout
+    EXPECT_EQ(navite->getToken(), "");
+    EXPECT_FALSE(navite->canStartGame());  // and asks the platform again
+    run(0.05);
+    EXPECT_EQ(navite->getToken(), "lt-2");
+    EXPECT_EQ(bodies.back(), "puid=" + GXTools::UrlEncode("玩家一号") + "&ltoken=lt-1");
+
+    // The next start of the program presents the token of the last sign-in.
+    install({.account = "玩家一号", .openLinks = false, .bbsUrl = {}, .weixinUrl = {}, .launcher = {}});
+    navite->login();
+    run(0.05);
+    EXPECT_EQ(bodies.back(), "puid=" + GXTools::UrlEncode("玩家一号") + "&ltoken=lt-2");
+    EXPECT_EQ(navite->getToken(), "lt-3");
+
+    // A refusal leaves the player signed out, says why, and keeps the token for a later try.
+    engine::LogCapture log;
+    install({.account = "玩家一号", .openLinks = false, .bbsUrl = {}, .weixinUrl = {}, .launcher = {}});
+    refuse = true;
+    navite->login();
+    run(0.05);
     EXPECT_FALSE(navite->canStartGame());
     EXPECT_EQ(navite->getToken(), "");
+    EXPECT_TRUE(log.contains("平台账号验证失败"));
+    EXPECT_EQ(GXDesktopIdentity::read(GXDesktopIdentity::defaultPath())->platformToken, "lt-3");
 
     install();  // no account given: the data directory's own
+    refuse = false;
     navite->login();
+    run(0.05);
+    EXPECT_EQ(navite->userPrimaryKey(), "local-" + navite->udid().substr(8, 12));
+}
+
+TEST_F(DesktopNavite, DeviceIdsAndAccountsAreMaskedInTheLog) {
+    GXBuildSettings::shared().setEntryServer("http://entry.test");
+    server->answer("http://entry.test/platform/signin", HttpReply::ok(R"({"ok":1,"ltoken":"lt-secret-1"})"));
+    engine::LogCapture log;
+    install();
+    GXNavite* navite = GXNavite::getInstance();
+    navite->login();
+    run(0.05);
+    ASSERT_TRUE(navite->canStartGame());
     const std::string account = navite->userPrimaryKey();
-    EXPECT_EQ(account, "local-" + navite->udid().substr(8, 12));
-    engine::UserDefault::resetForTests(dataDir + "/other.sqlite");
-    EXPECT_NE(navite->userPrimaryKey(), account);
+    for (const std::string& secret : {navite->udid(), account, std::string("lt-secret-1")}) {
+        for (const std::string& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+    EXPECT_TRUE(log.contains(engine::maskedIdentifier(account)));
 }
 
 TEST_F(DesktopNavite, LinksAreLoggedAndOpenedOnlyWhenAllowedAndOnlyOverHttp) {

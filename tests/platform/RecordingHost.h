@@ -15,6 +15,7 @@ public:
     std::vector<std::string>& calls;
     bool startAllowed = false;
     std::deque<std::string> platformKeys;  // answered in turn, then empty
+    std::string platformToken = "ltoken-3";
 
     explicit RecordingHost(std::vector<std::string>& record) : calls(record) {}
 
@@ -24,7 +25,7 @@ public:
     bool canStartGame() override { return startAllowed; }
     std::string getDeviceIdString() override { return "dev-1"; }
     std::string getUserPrimaryKey() override { return "puid-2"; }
-    std::string getTokenString() override { return "ltoken-3"; }
+    std::string getTokenString() override { return platformToken; }
     std::string getUrlEncodeExtraString() override { return "a%3Db"; }
     std::string getPlatformKey() override {
         calls.push_back("getPlatformKey()");

@@ -32,6 +32,7 @@ TEST(ScriptParse, EveryCommandAndItsArguments) {
         {"expect-text 1.5.2", ScriptVerb::ExpectText, {}, "1.5.2"},
         {"expect-text 42", ScriptVerb::ExpectText, {}, "42"},  // the only word is the text
         {"expect-text x -3", ScriptVerb::ExpectText, {}, "x -3"},
+        {"expect-text --outside-fields 星矢 5", ScriptVerb::ExpectText, {}, "星矢", 5},
         {"expect-image loading_1.png 3", ScriptVerb::ExpectImage, {}, "loading_1.png", 3},
         {"shot after-login", ScriptVerb::Shot, {}, "after-login"},
         {"dump main", ScriptVerb::Dump, {}, "main"},
@@ -48,6 +49,24 @@ TEST(ScriptParse, EveryCommandAndItsArguments) {
         EXPECT_EQ(command.text, c.text) << c.line;
         EXPECT_EQ(command.timeout, c.timeout) << c.line;
     }
+}
+
+TEST(ScriptParse, TheOutsideFieldsOptionIsReadOnlyInFrontOfExpectText) {
+    EXPECT_TRUE(parseScript("expect-text --outside-fields 星矢", "s").script.commands[0].outsideFields);
+    // Elsewhere it is text: a label may show the words.
+    const ScriptCommand typed = parseScript("tap-text --outside-fields 星矢", "s").script.commands[0];
+    EXPECT_EQ(typed.text, "--outside-fields 星矢");
+    EXPECT_FALSE(typed.outsideFields);
+    EXPECT_EQ(parseScript("expect-text --outside-fields", "s").script.commands[0].text, "--outside-fields");
+}
+
+TEST(ScriptParse, TheHelpListsEveryCommandWithItsArgumentsAndTheComments) {
+    const std::string help = scriptHelp();
+    for (const char* usage : {"wait SECONDS", "tap X Y", "drag X1 Y1 X2 Y2 SECONDS", "key back", "type TEXT", "tap-text TEXT",
+                              "tap-image NAME", "expect-text [--outside-fields] TEXT [SECONDS]",
+                              "expect-image NAME [SECONDS]", "shot NAME", "dump NAME", "quit"})
+        EXPECT_NE(help.find(std::string("  ") + usage + "\n"), std::string::npos) << usage;
+    EXPECT_NE(help.find("'#' (comments)"), std::string::npos);
 }
 
 TEST(ScriptParse, BlankLinesAndCommentsAreSkippedButCounted) {

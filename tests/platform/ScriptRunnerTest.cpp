@@ -13,6 +13,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/label/Label.h"
 #include "engine/layers/Layer.h"
+#include "engine/textinput/CursorTextField.h"
 #include "engine/textinput/Ime.h"
 
 using namespace desktop;
@@ -34,6 +35,25 @@ private:
         line << what << " " << t->getLocation().x << "," << t->getLocation().y;
         seen.push_back(line.str());
     }
+};
+
+// A modal overlay: it takes every touch ahead of the menus, as alerts and floats do.
+class Overlay : public Layer {
+public:
+    static Overlay* create(int priority) {
+        auto* overlay = new Overlay();
+        overlay->init();
+        overlay->autorelease();
+        overlay->setTouchMode(TouchMode::OneByOne);
+        overlay->setTouchPriority(priority);
+        overlay->setSwallowsTouches(true);
+        overlay->setTouchEnabled(true);
+        return overlay;
+    }
+    const char* kind() const override { return "Overlay"; }
+    bool onTouchBegan(Touch*) override { return true; }
+    void onTouchEnded(Touch*) override { ++touched; }
+    int touched = 0;
 };
 
 class ScriptRunnerTest : public enginetest::EngineTest {
@@ -154,6 +174,42 @@ TEST_F(ScriptRunnerTest, ShotAndDumpWriteIntoTheOutputDirectory) {
     EXPECT_NE(content.find("\"kind\": \"Scene\""), std::string::npos);
     EXPECT_NE(content.find("\"text\": \"存档\""), std::string::npos);
     EXPECT_NE(content.find("\"tag\": 7"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, ATapUnderAnOverlayFailsNamingItWhileTapsOnTheOverlayGoThrough) {
+    label("开始游戏", Point(320, 300));
+    auto* overlay = Overlay::create(-129);
+    overlay->setTag(42);
+    overlay->setName("alert");
+    scene->addChild(overlay, 10);
+    label("确定", Point(320, 500), overlay);
+
+    EXPECT_EQ(run("tap-text 开始游戏\nquit\n"), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner->failure(), "script t.txt line 1 (tap-text 开始游戏): '开始游戏' is covered by Overlay (tag 42, "
+                                 "name 'alert') at touch priority -129, which swallowed the tap");
+    EXPECT_TRUE(touches.seen.empty());
+    EXPECT_EQ(overlay->touched, 0);  // cancelled, not ended: the tap did nothing on the overlay either
+
+    EXPECT_EQ(run("tap-text 确定"), ScriptRunner::State::Finished);
+    EXPECT_EQ(overlay->touched, 1);
+
+    // A list or menu beside the target (served after the menus' priority) is not a cover.
+    overlay->removeFromParent();
+    EXPECT_EQ(run("tap-text 开始游戏"), ScriptRunner::State::Finished);
+    EXPECT_EQ(touches.seen, (std::vector<std::string>{"began 320,300", "ended 320,300"}));
+}
+
+TEST_F(ScriptRunnerTest, ExpectTextOutsideFieldsIgnoresWhatATextFieldShows) {
+    auto* field = CursorTextField::create("昵称", "Helvetica", 24);
+    field->setPosition(320, 600);
+    scene->addChild(field);
+    field->setString("星矢");
+    EXPECT_EQ(run("expect-text 星矢 0.5"), ScriptRunner::State::Finished);
+    EXPECT_EQ(run("expect-text --outside-fields 星矢 0.5"), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner->failure(), "script t.txt line 1 (expect-text --outside-fields 星矢 0.5): no visible label "
+                                 "outside text fields showed '星矢' within 0.5 s");
+    scene->scheduleOnce("greet", [this](float) { label("星矢", Point(100, 100)); }, 0.3f);
+    EXPECT_EQ(run("expect-text --outside-fields 星矢 2"), ScriptRunner::State::Finished);
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ protected:
         user->setHostName(engine::String::create(host));
 
         httplib::Client http("127.0.0.1", server->httpPort());
-        auto created = http.Post("/login/createrole", "nickname=buyer&cid=1&puid=desk-buyer&udid=dev-1&chid=&pfid=&token=",
+        const std::string ltoken = server->game().platform().signIn("desk-buyer", "").token;
+        auto created = http.Post("/login/createrole",
+                                 "nickname=buyer&cid=1&puid=desk-buyer&udid=dev-1&chid=&pfid=&ltoken=" + ltoken + "&token=",
                                  "application/x-www-form-urlencoded");
         ASSERT_TRUE(created);
         const JsonValue answer = JsonValue::parse(created->body);

@@ -173,7 +173,7 @@ TEST(EventPushes, TheBossAndItsResultsSurviveARestartWithTheStateFile)
     }
     {
         test::RunningServer restarted(options);
-        const auto login = restarted.post("login", test::loginBody("p1", "dev-p1"));
+        const auto login = restarted.post("login", test::loginBody("p1", "dev-p1", restarted.ltokens->of("p1")));
         ASSERT_EQ(login["userdata"]["uid"], uid);
         const auto after = restarted.post("wbb/index", "ver=1.5.0&token=" + login["token"].get<std::string>())["data"];
         EXPECT_EQ(after, before);

@@ -2,6 +2,7 @@
 
 #include "Form.h"
 #include "RequestLog.h"
+#include "engine/base/Crypto.h"
 
 TEST(Form, AcceptsTheBodiesTheClientWrites)
 {
@@ -52,8 +53,10 @@ TEST(Form, ClientEncoderKeepsOnlyItsSafeSetAndRoundTrips)
 TEST(RequestLog, MasksSecretsAndKeepsTheRest)
 {
     EXPECT_EQ(RequestLog::maskSecrets("&token=abc"), "&token=***");
-    EXPECT_EQ(RequestLog::maskSecrets("udid=d1&sc=1234abcd&ver=1.5.0"), "udid=d1&sc=***&ver=1.5.0");
-    EXPECT_EQ(RequestLog::maskSecrets("puid=p&ltoken=t&extra=e%20x&token="),
-              "puid=p&ltoken=***&extra=***&token=");
+    EXPECT_EQ(RequestLog::maskSecrets("udid=d1&sc=1234abcd&ver=1.5.0"),
+              "udid=" + engine::maskedIdentifier("d1") + "&sc=***&ver=1.5.0");
+    EXPECT_EQ(RequestLog::maskSecrets("puid=local-0123456789ab&ltoken=t&extra=e%20x&token="),
+              "puid=" + engine::maskedIdentifier("local-0123456789ab") + "&ltoken=***&extra=***&token=");
+    EXPECT_EQ(engine::maskedIdentifier("local-0123456789ab").rfind("loca***", 0), 0u);
     EXPECT_EQ(RequestLog::maskSecrets("receiptData=Z3g%3d&pfid="), "receiptData=***&pfid=");
 }

@@ -27,13 +27,13 @@ void expectUserdataTypes(const nlohmann::json& user)
 TEST(GameServer, NewPlayerRegistersThenSignsInWithTheFullRecord)
 {
     test::Game game;
-    auto first = game.post("login", test::loginBody("p1", "dev-p1"));
+    auto first = game.post("login", test::loginBody("p1", "dev-p1", game.ltokens.of("p1")));
     EXPECT_EQ(first["ok"], 1);
     EXPECT_EQ(first["reg"], 1);
     EXPECT_FALSE(first.contains("userdata"));
 
     // Sent with the first contact's token (empty): the platform key names the new player.
-    auto created = game.post("login/createrole", test::createRoleBody("小 明&", 7, "p1", "dev-p1"));
+    auto created = game.post("login/createrole", test::createRoleBody("小 明&", 7, "p1", "dev-p1", game.ltokens.of("p1")));
     ASSERT_EQ(created["ok"], 1) << created.dump();
     EXPECT_EQ(created["userdata"]["nickname"], "小 明&");
     EXPECT_EQ(created["userdata"]["no_guid"], 0);
@@ -58,7 +58,7 @@ TEST(GameServer, NewPlayerRegistersThenSignsInWithTheFullRecord)
     const std::string token = created["token"];
     EXPECT_EQ(game.post("main/sync", "ver=1.5.0&pfid=&token=" + token)["ok"], 1);
 
-    auto again = game.post("login", test::loginBody("p1", "dev-p1", "stale"));
+    auto again = game.post("login", test::loginBody("p1", "dev-p1", game.ltokens.of("p1"), "stale"));
     EXPECT_EQ(again["ok"], 1);
     EXPECT_FALSE(again.contains("reg"));
     EXPECT_NE(again["token"], token);
@@ -71,13 +71,62 @@ TEST(GameServer, NewPlayerRegistersThenSignsInWithTheFullRecord)
     EXPECT_EQ(game.post("main/sync", "ver=1.5.0&pfid=&token=" + token)["ok"], GameServer::kExpired);
 }
 
+TEST(GameServer, LoginAndRoleCreationNeedThePlatformsCurrentSignIn)
+{
+    test::Game game;
+    const std::string session = game.signUp("星矢", 1, "p1");
+    const std::string ltoken = game.ltokens.of("p1");
+    const auto refusedLogin = [&](const std::string& body) {
+        auto answer = game.post("login", body);
+        EXPECT_EQ(answer["ok"], 0) << body;
+        EXPECT_EQ(answer["msg"], PlatformAccounts::kRefusedLogin) << body;
+        EXPECT_FALSE(answer.contains("token")) << body;
+        EXPECT_FALSE(answer.contains("userdata")) << body;
+    };
+    refusedLogin(test::loginBody("p1", "dev-p1", ""));
+    refusedLogin(test::loginBody("p1", "dev-p1", "guessed-token"));
+    refusedLogin(test::loginBody("p1", "dev-p1", ltoken + "0"));
+    refusedLogin(test::loginBody("", "dev-p1", ltoken));  // the device id alone names nobody
+    refusedLogin(test::loginBody("p2", "dev-p1", ltoken));  // another account's token
+    // Nothing changed: the player's session from before is still the live one.
+    EXPECT_EQ(game.post("main/sync", test::emptyBody(session))["ok"], 1);
+
+    // Neither a new role nor a resent creation without the account's sign-in.
+    for (const auto& body : {test::createRoleBody("紫龙", 2, "p2", "dev-p2", ""),
+                             test::createRoleBody("星矢", 1, "p1", "dev-p1", "guessed-token")}) {
+        auto answer = game.post("login/createrole", body);
+        EXPECT_EQ(answer["ok"], 0) << body;
+        EXPECT_EQ(answer["msg"], PlatformAccounts::kRefusedLogin);
+    }
+    EXPECT_EQ(game.world.findByIdentity("p2", ""), nullptr);
+
+    // The platform: a sign-in of a known account must present its token; each gives a new one,
+    // and only the newest signs in to the game.
+    auto takeover = game.post("platform/signin", "puid=p1&ltoken=");
+    EXPECT_EQ(takeover["ok"], 0);
+    EXPECT_EQ(takeover["msg"], PlatformAccounts::kRefusedSignIn);
+    EXPECT_FALSE(takeover.contains("ltoken"));
+    auto renewed = game.post("platform/signin", "puid=p1&ltoken=" + ltoken);
+    ASSERT_EQ(renewed["ok"], 1);
+    const std::string next = renewed["ltoken"];
+    EXPECT_EQ(next.size(), 32u);
+    EXPECT_NE(next, ltoken);
+    refusedLogin(test::loginBody("p1", "dev-p1", ltoken));
+    EXPECT_EQ(game.post("login", test::loginBody("p1", "dev-p1", next))["ok"], 1);
+    // The token before the current one still signs in to the platform (its answer may have been
+    // lost), but no older one.
+    EXPECT_EQ(game.post("platform/signin", "puid=p1&ltoken=" + ltoken)["ok"], 1);
+    EXPECT_EQ(game.post("platform/signin", "puid=p1&ltoken=" + ltoken)["ok"], 1);
+    EXPECT_EQ(game.post("platform/signin", "puid=p1&ltoken=" + next)["ok"], 0);
+}
+
 TEST(GameServer, RefusedNicknameIsAClearNonSuccess)
 {
     test::Game game;
     game.signUp("星矢", 1, "p1");
     for (const auto& [nickname, message] : {std::pair{"", "昵称不能为空"}, {"星矢", "该昵称已被使用"},
                                             {"一二三四五六七八九", "昵称不能超过8个字"}}) {
-        auto answer = game.post("login/createrole", test::createRoleBody(nickname, 2, "p2", "d2"));
+        auto answer = game.post("login/createrole", test::createRoleBody(nickname, 2, "p2", "d2", game.ltokens.of("p2")));
         EXPECT_EQ(answer["ok"], 0) << nickname;
         EXPECT_EQ(answer["msg"], message);
         EXPECT_FALSE(answer.contains("userdata"));

@@ -12,8 +12,8 @@ TEST(HttpServer, SignInFlowOverHttp)
     const std::string host = init["server_list"][0]["host"];
     EXPECT_EQ(host, "127.0.0.1:" + std::to_string(running.server->httpPort()));
 
-    EXPECT_EQ(running.post("login", test::loginBody("p1", "device-1"))["reg"], 1);
-    auto created = running.post("login/createrole", test::createRoleBody("小明", 2, "p1", "device-1"));
+    EXPECT_EQ(running.post("login", test::loginBody("p1", "device-1", running.ltokens->of("p1")))["reg"], 1);
+    auto created = running.post("login/createrole", test::createRoleBody("小明", 2, "p1", "device-1", running.ltokens->of("p1")));
     ASSERT_EQ(created["ok"], 1);
     const std::string token = created["token"];
     auto sync = running.post("main/sync", "ver=1.5.0&pfid=&token=" + token);
@@ -203,7 +203,11 @@ TEST(HttpServer, ConcurrentClientsGetTheirOwnPlayersAndUniqueCards)
             httplib::Client client("127.0.0.1", port);
             client.set_read_timeout(5, 0);
             const std::string puid = "c" + std::to_string(i);
-            auto answer = client.Post("/login/createrole", test::createRoleBody("玩家" + puid, 1 + i, puid, "d" + puid),
+            auto signedIn = client.Post("/platform/signin", "puid=" + puid + "&ltoken=", "text/plain");
+            if (!signedIn) return;
+            const std::string ltoken = nlohmann::json::parse(signedIn->body).value("ltoken", "");
+            auto answer = client.Post("/login/createrole",
+                                      test::createRoleBody("玩家" + puid, 1 + i, puid, "d" + puid, ltoken),
                                       "text/plain");
             if (!answer) return;
             created[i] = nlohmann::json::parse(answer->body);

@@ -23,7 +23,7 @@ TEST(Persistence, ThePlayerSurvivesARestartWithTheStateFile)
     }
     {
         test::RunningServer restarted(options);
-        auto login = restarted.post("login", test::loginBody("p1", "dev-p1"));
+        auto login = restarted.post("login", test::loginBody("p1", "dev-p1", restarted.ltokens->of("p1")));
         ASSERT_EQ(login["ok"], 1);
         EXPECT_FALSE(login.contains("reg"));
         EXPECT_EQ(login["userdata"]["uid"], uid);
@@ -105,7 +105,7 @@ TEST(Persistence, AChangeTheStoreRefusesIsNeitherAcknowledgedNorKeptNorLost)
         auto unchanged = running.post("main/sync", sync)["userdata"];
         EXPECT_EQ(unchanged["v_money2"], 100);
         EXPECT_EQ(unchanged["skip_fight"], 3);
-        EXPECT_EQ(running.post("login", test::loginBody("p2", "dev-p2"))["reg"], 1);
+        EXPECT_EQ(running.post("login", test::loginBody("p2", "dev-p2", running.ltokens->of("p2")))["reg"], 1);
         auto control = running.http->Post("/_test/vip", R"({"nickname":"小明","value":2})", "application/json");
         ASSERT_TRUE(control);
         EXPECT_EQ(control->status, 400);
@@ -118,11 +118,11 @@ TEST(Persistence, AChangeTheStoreRefusesIsNeitherAcknowledgedNorKeptNorLost)
     }
     {
         test::RunningServer restarted(options);
-        auto login = restarted.post("login", test::loginBody("p1", "dev-p1"));
+        auto login = restarted.post("login", test::loginBody("p1", "dev-p1", restarted.ltokens->of("p1")));
         EXPECT_EQ(login["userdata"]["v_money2"], 160);
         EXPECT_EQ(login["userdata"]["vip"], 0);
         EXPECT_EQ(login["userdata"]["skip_fight"], 3);
-        EXPECT_EQ(restarted.post("login", test::loginBody("p2", "dev-p2"))["reg"], 1);
+        EXPECT_EQ(restarted.post("login", test::loginBody("p2", "dev-p2", restarted.ltokens->of("p2")))["reg"], 1);
     }
     std::filesystem::remove(options.statePath);
 }
@@ -152,8 +152,8 @@ TEST(Persistence, ADamagedStoredPlayerIsNamedAndStopsTheStartUnlessToldToSkipIt)
     options.skipDamagedPlayers = true;
     {
         test::RunningServer started(options);
-        EXPECT_EQ(started.post("login", test::loginBody("p1", "dev-p1"))["reg"], 1);
-        EXPECT_EQ(started.post("login", test::loginBody("p2", "dev-p2"))["ok"], 1);
+        EXPECT_EQ(started.post("login", test::loginBody("p1", "dev-p1", started.ltokens->of("p1")))["reg"], 1);
+        EXPECT_EQ(started.post("login", test::loginBody("p2", "dev-p2", started.ltokens->of("p2")))["ok"], 1);
         // The damaged row keeps its uid: a new player does not overwrite it.
         EXPECT_GT(started.signUp("小刚", "p3")["userdata"]["uid"].get<int>(), damagedUid + 1);
     }

@@ -41,7 +41,9 @@ struct RunningServer {
         http = std::make_unique<httplib::Client>("127.0.0.1", server->httpPort());
         http->set_read_timeout(5, 0);
         http->set_connection_timeout(5, 0);
+        ltokens = std::make_unique<PlatformTokens>(server->game().platform());
     }
+    std::unique_ptr<PlatformTokens> ltokens;
 
     nlohmann::json post(const std::string& path, const std::string& body)
     {
@@ -58,7 +60,7 @@ struct RunningServer {
     // Signs a new player up; returns the answer of login/createrole.
     nlohmann::json signUp(const std::string& nickname, const std::string& puid, int cid = 1)
     {
-        return post("login/createrole", createRoleBody(nickname, cid, puid, "dev-" + puid));
+        return post("login/createrole", createRoleBody(nickname, cid, puid, "dev-" + puid, ltokens->of(puid)));
     }
 };
 

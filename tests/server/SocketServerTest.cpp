@@ -82,7 +82,7 @@ TEST(SocketServer, BadKeysAreRefusedAndGetNoPushes)
     EXPECT_FALSE(stranger.receive());  // nothing before a login
 
     // A sign-in elsewhere ends the session, and with it the key.
-    running.post("login", test::loginBody("p1", "dev-p1"));
+    running.post("login", test::loginBody("p1", "dev-p1", running.ltokens->of("p1")));
     test::SocketClient late(running.server->socketPort());
     late.sendFrame(player.loginKey);
     EXPECT_EQ(parsed(late.receive())["result"], 0);

@@ -2,6 +2,7 @@
 // Helpers shared by the server suites: request bodies written exactly as the client writes
 // them, and a small world on the test ranges with a manual clock.
 
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,17 +35,35 @@ inline std::string initBody(const std::string& udid, const std::string& channel 
     return "udid=" + udid + "&sc=" + EntryServer::signature(udid, salt) + "&ver=1.5.0&pfid=&channel=" + channel + "&pfid=";
 }
 
-inline std::string loginBody(const std::string& puid, const std::string& udid, const std::string& token = "")
+// ltoken: the platform token of the account's sign-in (PlatformTokens below).
+inline std::string loginBody(const std::string& puid, const std::string& udid, const std::string& ltoken,
+                             const std::string& token = "")
 {
-    return "ver=1.5.0&pfid=&puid=" + puid + "&udid=" + udid + "&chid=&ltoken=lt&extra=&token=" + token;
+    return "ver=1.5.0&pfid=&puid=" + puid + "&udid=" + udid + "&chid=&ltoken=" + ltoken + "&extra=&token=" + token;
 }
 
 inline std::string createRoleBody(const std::string& nickname, int cid, const std::string& puid,
-                                  const std::string& udid, const std::string& token = "")
+                                  const std::string& udid, const std::string& ltoken, const std::string& token = "")
 {
     return "nickname=" + clientUrlEncode(nickname) + "&cid=" + std::to_string(cid) + "&puid=" + puid +
-           "&udid=" + udid + "&chid=&pfid=&token=" + token;
+           "&udid=" + udid + "&chid=&pfid=&ltoken=" + ltoken + "&token=" + token;
 }
+
+// The platform sign-in of each account, made once and remembered, as a device keeps it.
+class PlatformTokens {
+public:
+    explicit PlatformTokens(PlatformAccounts& platform) : platform_(platform) {}
+    const std::string& of(const std::string& puid)
+    {
+        auto [found, made] = tokens_.try_emplace(puid);
+        if (made) found->second = platform_.signIn(puid, "").token;
+        return found->second;
+    }
+
+private:
+    PlatformAccounts& platform_;
+    std::map<std::string, std::string> tokens_;
+};
 
 // A screen's send without parameters.
 inline std::string emptyBody(const std::string& token) { return "&token=" + token; }
@@ -57,6 +76,7 @@ struct Game {
     World world{catalogue, clock, ranges["vip"].max};
     Sessions sessions{clock, 3600};
     GameServer server{world, sessions, SocketEndpoint{"127.0.0.1", 8601}};
+    PlatformTokens ltokens{server.platform()};
 
     nlohmann::json post(const std::string& path, const std::string& body)
     {
@@ -67,7 +87,7 @@ struct Game {
     // Creates a player and returns its token.
     std::string signUp(const std::string& nickname = "小明", int cid = 3, const std::string& puid = "p1")
     {
-        auto answer = post("login/createrole", createRoleBody(nickname, cid, puid, "dev-" + puid));
+        auto answer = post("login/createrole", createRoleBody(nickname, cid, puid, "dev-" + puid, ltokens.of(puid)));
         EXPECT_EQ(answer["ok"], 1) << answer.dump();
         return answer.value("token", "");
     }

@@ -1,6 +1,6 @@
-// 1,000 sequential small form POSTs to a server on loopback, once through the engine's client
-// (worker thread, main-thread delivery) and once with plain libcurl easy calls on one reused
-// handle, in the same run. Reports the median time per request of each, the median overhead
+// 1,000 sequential small form POSTs to a server on loopback through the engine's client (worker
+// thread, main-thread delivery) and as many with plain libcurl easy calls on one reused handle,
+// taking turns request by request in the same run. Reports the median time per request of each, the median overhead
 // the client adds, and the ratio of the two medians.
 
 #include <benchmark/benchmark.h>
@@ -59,7 +59,15 @@ double medianMicroseconds(std::vector<double> samples) {
     return samples[samples.size() / 2];
 }
 
-std::vector<double> timeClient(const std::string& url) {
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+// Both ways take turns, one request each, so that whatever else the machine is doing weighs on
+// both alike.
+struct Samples {
+    std::vector<double> client, plain;
+};
+
+Samples timeBothInTurn(const std::string& url) {
     engine::HttpClient client(std::make_unique<engine::CurlHttpTransport>());
     auto* request = new engine::HttpRequest();
     request->setUrl(url);
@@ -69,8 +77,15 @@ std::vector<double> timeClient(const std::string& url) {
         answered = true;
         benchmark::DoNotOptimize(response->getResponseData().data());
     });
-    std::vector<double> samples;
-    samples.reserve(kRequests);
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, kBody.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+
+    Samples samples;
+    samples.client.reserve(kRequests);
+    samples.plain.reserve(kRequests);
     for (int i = 0; i < kRequests; ++i) {
         auto start = Clock::now();
         answered = false;
@@ -78,27 +93,14 @@ std::vector<double> timeClient(const std::string& url) {
         while (!answered) {
             if (engine::MainThreadQueue::shared().drain() == 0) std::this_thread::yield();
         }
-        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    request->release();
-    return samples;
-}
+        samples.client.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
-
-std::vector<double> timePlainCurl(const std::string& url) {
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, kBody.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
-    std::vector<double> samples;
-    samples.reserve(kRequests);
-    for (int i = 0; i < kRequests; ++i) {
-        auto start = Clock::now();
+        start = Clock::now();
         curl_easy_perform(easy);
-        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        samples.plain.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     curl_easy_cleanup(easy);
+    request->release();
     return samples;
 }
 
@@ -107,14 +109,19 @@ void BM_ThousandSequentialPosts(benchmark::State& state) {
     LoopbackServer server;
     double client = 0, plain = 0;
     for (auto _ : state) {
-        client = medianMicroseconds(timeClient(server.url()));
-        plain = medianMicroseconds(timePlainCurl(server.url()));
+        const Samples samples = timeBothInTurn(server.url());
+        client = medianMicroseconds(samples.client);
+        plain = medianMicroseconds(samples.plain);
     }
     state.counters["client_median_us"] = client;
     state.counters["curl_median_us"] = plain;
     state.counters["overhead_median_us"] = client - plain;
     state.counters["ratio"] = client / plain;
 }
-BENCHMARK(BM_ThousandSequentialPosts)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandSequentialPosts)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -19,6 +20,23 @@ std::string md5Hex(std::string_view bytes) {
         hex.push_back(kHex[digest[i] & 0x0f]);
     }
     return hex;
+}
+
+std::string maskedIdentifier(std::string_view id) {
+    if (id.empty()) return {};
+    constexpr size_t kShownCharacters = 4;
+    constexpr size_t kDigestDigits = 6;
+    auto isContinuation = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+    size_t characters = 0;
+    for (char byte : id) characters += isContinuation(byte) ? 0 : 1;
+    // A short id keeps at most a third of itself; whole UTF-8 characters only.
+    const size_t keep = std::min(kShownCharacters, characters / 3);
+    size_t shown = 0;
+    for (size_t kept = 0; shown < id.size() && kept < keep; ++kept) {
+        ++shown;
+        while (shown < id.size() && isContinuation(id[shown])) ++shown;
+    }
+    return std::string(id.substr(0, shown)) + "***" + md5Hex(id).substr(0, kDigestDigits);
 }
 
 std::string base64Encode(std::string_view bytes) {

@@ -19,16 +19,6 @@ LogLevel& minimumLevel() {
     return level;
 }
 
-const char* levelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-    }
-    return "";
-}
-
 void write(LogLevel level, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
@@ -43,11 +33,29 @@ void write(LogLevel level, const char* format, va_list args) {
     if (currentSink()) {
         currentSink()(level, line);
     } else {
-        std::fprintf(stderr, "[%s] %s\n", levelName(level), line.c_str());
+        std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
     }
 }
 
 }  // namespace
+
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Milestone: return "milestone";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "";
+}
+
+void logMilestone(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(LogLevel::Milestone, format, args);
+    va_end(args);
+}
 
 void log(const char* format, ...) {
     va_list args;

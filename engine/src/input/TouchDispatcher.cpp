@@ -172,7 +172,10 @@ void TouchDispatcher::dispatch(Phase phase, Touch* touch) {
         if (phase == Phase::Began) {
             if (handler->targeted->onTouchBegan(touch) && !handler->removed) {
                 handler->claimed.push_back(id);
-                if (handler->swallows) swallowed = true;
+                if (handler->swallows) {
+                    swallowed = true;
+                    if (swallowObserver_) swallowObserver_(handler->targeted, effectivePriority(handler->key));
+                }
             }
             continue;
         }

@@ -14,10 +14,6 @@ namespace {
 
 long milliseconds(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000 + 0.5) : 0; }
 
-size_t appendToString(char* data, size_t size, size_t count, void* userdata) {
-    static_cast<std::string*>(userdata)->append(data, size * count);
-    return size * count;
-}
 
 }  // namespace
 
@@ -42,6 +38,7 @@ public:
         thread_.join();
         for (auto& [easy, active] : active_) discard(easy);
         active_.clear();
+        for (CURL* easy : idle_) curl_easy_cleanup(easy);
         curl_multi_cleanup(multi_);
     }
 
@@ -57,9 +54,23 @@ private:
     struct Active {
         uint64_t id = 0;
         std::string body;
+        size_t maxBody = 0;  // 0: no bound
+        bool tooLong = false;
         curl_slist* headers = nullptr;
         char error[CURL_ERROR_SIZE] = {};
     };
+
+    // Returning less than was given makes libcurl end the transfer with a write error.
+    static size_t appendToBody(char* data, size_t size, size_t count, void* userdata) {
+        auto* active = static_cast<Active*>(userdata);
+        const size_t bytes = size * count;
+        if (active->maxBody > 0 && active->body.size() + bytes > active->maxBody) {
+            active->tooLong = true;
+            return 0;
+        }
+        active->body.append(data, bytes);
+        return bytes;
+    }
 
     void run() {
         for (;;) {
@@ -80,14 +91,19 @@ private:
     void begin(const HttpTransfer& transfer) {
         auto active = std::make_unique<Active>();
         active->id = transfer.id;
-        CURL* easy = curl_easy_init();
+        CURL* easy = idle_.empty() ? curl_easy_init() : idle_.back();
+        if (!idle_.empty()) idle_.pop_back();
         curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(transfer.connectTimeout));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(transfer.readTimeout));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToString);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active->body);
+        active->maxBody = transfer.maxResponseBytes;
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
+        // A declared length over the bound fails before the body is read.
+        if (transfer.maxResponseBytes > 0)
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxResponseBytes));
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->error);
         if (transfer.method == HttpRequest::Type::Post) {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
@@ -121,11 +137,13 @@ private:
             if (result.succeeded) {
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.statusCode);
                 result.body = std::move(active.body);
+            } else if (active.tooLong || code == CURLE_FILESIZE_EXCEEDED) {
+                result.error = answerTooLong(active.maxBody);
             } else {
                 result.error = active.error[0] ? active.error : curl_easy_strerror(code);
             }
             uint64_t id = active.id;
-            discard(easy);
+            recycle(easy);
             active_.erase(found);
             completion_(id, std::move(result));
         }
@@ -137,12 +155,27 @@ private:
         curl_easy_cleanup(easy);
     }
 
+    // A finished handle is kept for the next transfer, its options back to their defaults: a
+    // new handle each time costs more than the answer of a small request on loopback.
+    void recycle(CURL* easy) {
+        curl_multi_remove_handle(multi_, easy);
+        curl_slist_free_all(active_.at(easy)->headers);
+        if (idle_.size() >= kIdleHandles) {
+            curl_easy_cleanup(easy);
+            return;
+        }
+        curl_easy_reset(easy);
+        idle_.push_back(easy);
+    }
+
     Completion completion_;
     CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::vector<HttpTransfer> incoming_;
     bool stopping_ = false;
+    static constexpr size_t kIdleHandles = 4;
     std::unordered_map<CURL*, std::unique_ptr<Active>> active_;  // worker thread only
+    std::vector<CURL*> idle_;                                    // worker thread only
     std::thread thread_;
 };
 

@@ -53,10 +53,12 @@ HttpClient& HttpClient::resetShared(std::unique_ptr<HttpTransport> transport) {
     auto& client = sharedClient();
     double connect = client ? client->connectTimeout_ : kDefaultConnectTimeout;
     double read = client ? client->readTimeout_ : kDefaultReadTimeout;
+    size_t answerBound = client ? client->maxResponseBytes_ : kDefaultMaxResponseBytes;
     client.reset();
     client = std::make_unique<HttpClient>(std::move(transport));
     client->setConnectTimeout(connect);
     client->setReadTimeout(read);
+    client->setMaxResponseBytes(answerBound);
     return *client;
 }
 
@@ -73,6 +75,7 @@ void HttpClient::send(HttpRequest* request) {
     transfer.headers = request->getHeaders();
     transfer.connectTimeout = connectTimeout_;
     transfer.readTimeout = readTimeout_;
+    transfer.maxResponseBytes = maxResponseBytes_;
 
     logAt(LogLevel::Debug, "http: %s %s [%s] %s", methodName(transfer.method),
           maskSecretFields(transfer.url).c_str(), request->getTag().c_str(),
@@ -89,6 +92,11 @@ void HttpClient::deliver(uint64_t id, HttpTransferResult result) {
     inFlight_.erase(found);
 
     HttpRequest* request = held.request.get();
+    // Also for a transport that does not stop at the bound itself.
+    if (result.succeeded && maxResponseBytes_ > 0 && result.body.size() > maxResponseBytes_) {
+        result = HttpTransferResult{};
+        result.error = answerTooLong(maxResponseBytes_);
+    }
     if (result.succeeded) {
         logAt(LogLevel::Debug, "http: %s -> %ld (%zu bytes)", maskSecretFields(request->getUrl()).c_str(),
               result.statusCode, result.body.size());

@@ -2,14 +2,26 @@
 
 #include <array>
 
+#include "engine/base/Crypto.h"
+
 namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, 5> kSecretFields = {"token", "ltoken", "extra", "receiptData", "sc"};
 
+// Identifiers that name a player: shown only in part (maskedIdentifier).
+constexpr std::array<std::string_view, 2> kIdentifierFields = {"udid", "puid"};
+
 bool isSecret(std::string_view name) {
     for (auto secret : kSecretFields) {
         if (name == secret) return true;
+    }
+    return false;
+}
+
+bool isIdentifier(std::string_view name) {
+    for (auto identifier : kIdentifierFields) {
+        if (name == identifier) return true;
     }
     return false;
 }
@@ -25,6 +37,8 @@ std::string maskForm(std::string_view form) {
         size_t equals = field.find('=');
         if (equals != std::string_view::npos && isSecret(field.substr(0, equals))) {
             masked.append(field.substr(0, equals + 1)).append("***");
+        } else if (equals != std::string_view::npos && isIdentifier(field.substr(0, equals))) {
+            masked.append(field.substr(0, equals + 1)).append(maskedIdentifier(field.substr(equals + 1)));
         } else {
             masked.append(field);
         }

@@ -62,6 +62,18 @@ protected:
                 response.set_content(R"({"ok":1})", "application/json");
             }
         });
+        // Answers of 64 KiB, with a declared length and chunked.
+        routes.Post("/big", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(64 * 1024, 'x'), "application/json");
+        });
+        routes.Post("/big-chunked", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
+                const std::string piece(1024, 'x');
+                for (int i = 0; i < 64 && !server.stalls.isOpen(); ++i) sink.write(piece.data(), piece.size());
+                sink.done();
+                return true;
+            });
+        });
         server.start();
         client = std::make_unique<HttpClient>(std::make_unique<engine::CurlHttpTransport>());
         client->setConnectTimeout(2);
@@ -190,6 +202,26 @@ TEST_F(CurlHttpTransportTest, TimeOutRefusedConnectionAndTruncatedBodyAreTransfe
         EXPECT_TRUE(answer.body.empty()) << answer.tag;
         EXPECT_FALSE(answer.error.empty()) << answer.tag;
     }
+}
+
+TEST_F(CurlHttpTransportTest, AnAnswerOverTheBoundIsATransferFailureHoweverItIsFramed) {
+    client->setMaxResponseBytes(16 * 1024);
+    send("/big", "", "declared");
+    send("/big-chunked", "", "chunked");
+    send("/echo", "small", "small");
+    ASSERT_TRUE(waitForAnswers(3));
+    std::map<std::string, Answer> byTag;
+    for (const auto& answer : answers) byTag[answer.tag] = answer;
+    for (const char* tag : {"declared", "chunked"}) {
+        EXPECT_FALSE(byTag[tag].succeeded) << tag;
+        EXPECT_TRUE(byTag[tag].body.empty()) << tag;
+        EXPECT_EQ(byTag[tag].error, engine::answerTooLong(16 * 1024)) << tag;
+    }
+    EXPECT_TRUE(byTag["small"].succeeded);
+    client->setMaxResponseBytes(64 * 1024);
+    send("/big", "", "at the bound");
+    ASSERT_TRUE(waitForAnswers(4));
+    EXPECT_TRUE(answers.back().succeeded) << "an answer of exactly the bound is kept";
 }
 
 TEST_F(CurlHttpTransportTest, RetryAfterAFailureResendsIdenticalBytes) {

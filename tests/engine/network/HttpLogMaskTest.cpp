@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/Crypto.h"
 #include "engine/network/HttpLogMask.h"
 
 namespace {
@@ -22,6 +23,20 @@ TEST(HttpLogMask, MasksExactlyTheSecretFields) {
         {"http://h/p?token=abc#x", "http://h/p?token=***"},
     };
     for (const auto& c : cases) EXPECT_EQ(engine::maskSecretFields(c.text), c.masked) << c.text;
+}
+
+TEST(HttpLogMask, DeviceIdsAndUserKeysKeepOnlyAFewCharactersAndADigest) {
+    const std::string udid = "desktop-0123456789abcdef01234567";
+    const std::string masked = engine::maskSecretFields("udid=" + udid + "&puid=local-0123456789ab&ver=1");
+    EXPECT_EQ(masked, "udid=" + engine::maskedIdentifier(udid) + "&puid=" + engine::maskedIdentifier("local-0123456789ab") +
+                          "&ver=1");
+    EXPECT_EQ(engine::maskedIdentifier(udid).substr(0, 7), "desk***");
+    EXPECT_EQ(engine::maskedIdentifier(udid).size(), 13u);
+    EXPECT_NE(engine::maskedIdentifier(udid), engine::maskedIdentifier("desktop-0123456789abcdef01234568"))
+        << "two players look alike";
+    EXPECT_EQ(engine::maskedIdentifier("p1").substr(0, 3), "***") << "a short id shows nothing of itself";
+    EXPECT_EQ(engine::maskedIdentifier("玩家一号二三四五六七八九").substr(0, 12), "玩家一号") << "whole characters";
+    EXPECT_EQ(engine::maskedIdentifier(""), "");
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, limit, [this] { return open_; });
     }
+    bool isOpen() {
+        std::lock_guard lock(mutex_);
+        return open_;
+    }
     void open() {
         {
             std::lock_guard lock(mutex_);

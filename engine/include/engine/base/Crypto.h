@@ -11,6 +11,11 @@ namespace engine {
 // Lower-case hexadecimal MD5 digest of the bytes.
 std::string md5Hex(std::string_view bytes);
 
+// A device id or platform user key as a log line may show it: its first characters (four at
+// most, a third of a short id) and six digits of its digest ("desk***1f0c9a"), enough to tell
+// players apart, too little to sign in with. An empty id stays empty.
+std::string maskedIdentifier(std::string_view id);
+
 // Standard alphabet, with padding, no line breaks.
 std::string base64Encode(std::string_view bytes);
 // Nothing when the text is not valid padded Base64.

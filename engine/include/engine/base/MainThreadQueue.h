@@ -1,10 +1,13 @@
 #pragma once
 // Work handed to the main thread by worker threads (HTTP transfers, the package updater,
 // socket I/O). Workers post; the director drains the queue once per frame, in posting order.
+// An empty queue is seen without taking the lock, so draining it every frame (or in a loop
+// waiting for an answer) costs nothing and never holds up a worker's post.
 
-#include <deque>
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -25,7 +28,8 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::deque<Task> tasks_;
+    std::vector<Task> tasks_;
+    std::atomic<bool> hasTasks_{false};  // set with the first post, cleared by the drain that takes it
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 // name a handler take the object (a layer's `this`) or the delegate.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -64,6 +65,11 @@ public:
     void tap(Point location, int id = 0);
     size_t touchesDown() const { return touches_.size(); }
 
+    // Told, for every touch that begins, which swallowing handler claimed it and at what
+    // priority, while that handler is still registered (tools name what covered a tap).
+    using SwallowObserver = std::function<void(TargetedTouchDelegate* handler, int priority)>;
+    void setSwallowObserver(SwallowObserver observer) { swallowObserver_ = std::move(observer); }
+
     void setDispatchEvents(bool on) { enabled_ = on; }
     bool isDispatchingEvents() const { return enabled_; }
 
@@ -95,6 +101,7 @@ private:
     uint64_t registrations_ = 0;
     std::map<int, RefPtr<Touch>> touches_;
     bool enabled_ = true;
+    SwallowObserver swallowObserver_;
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 // (the connection closed before the whole body arrived) or any other error that leaves no
 // complete HTTP answer. A complete answer is a success whatever its status code: a 404 or 500
 // is handed over with its status and body, and the caller decides what its body means.
+// An answer body longer than the answer bound (4 MiB unless set) is a transfer failure too:
+// the transport stops reading there, so a hostile server cannot fill the memory.
 //
 // Time limits apply to each send and are taken when it is sent. The connect limit bounds
 // establishing the connection; the read limit bounds the whole exchange, from the start of
@@ -55,6 +57,9 @@ public:
     void setReadTimeout(double seconds) { readTimeout_ = seconds; }
     double getConnectTimeout() const { return connectTimeout_; }
     double getReadTimeout() const { return readTimeout_; }
+    // Bytes of an answer body at most (0: no bound), taken when a request is sent.
+    void setMaxResponseBytes(size_t bytes) { maxResponseBytes_ = bytes; }
+    size_t getMaxResponseBytes() const { return maxResponseBytes_; }
 
     // Sends whose answer has not been delivered yet.
     size_t inFlight() const { return inFlight_.size(); }
@@ -78,6 +83,8 @@ private:
     static constexpr double kDefaultReadTimeout = 60;
     double connectTimeout_ = kDefaultConnectTimeout;
     double readTimeout_ = kDefaultReadTimeout;
+    static constexpr size_t kDefaultMaxResponseBytes = 4 * 1024 * 1024;
+    size_t maxResponseBytes_ = kDefaultMaxResponseBytes;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Form-encoded text as it may be written to the log: the values of the fields that carry
-// secrets (login tokens, purchase receipts, signatures) are replaced by "***".
+// secrets (login tokens, purchase receipts, signatures) are replaced by "***", and the device
+// id and platform user key ("udid", "puid") are shown only in part (engine::maskedIdentifier).
 
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 // never touch reference counts. Destroying a transport cancels what it has in flight: its
 // completion is not called afterwards.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +23,8 @@ struct HttpTransfer {
     std::vector<std::string> headers;
     double connectTimeout = 0;  // seconds
     double readTimeout = 0;     // seconds
+    // A longer answer body fails the transfer; the transport stops reading it there. 0: no bound.
+    size_t maxResponseBytes = 0;
 };
 
 struct HttpTransferResult {
@@ -30,6 +33,11 @@ struct HttpTransferResult {
     std::string body;
     std::string error;  // why the transfer failed
 };
+
+// The error text of a transfer whose answer was longer than its bound.
+inline std::string answerTooLong(size_t maxBytes) {
+    return "the answer is longer than " + std::to_string(maxBytes) + " bytes";
+}
 
 class HttpTransport {
 public:

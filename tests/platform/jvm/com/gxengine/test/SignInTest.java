@@ -67,7 +67,7 @@ public final class SignInTest {
     private static void play(Server server, Path work) throws Exception {
         ORV.deviceId = "jvm-device-0042";
         ORV.userPrimaryKey = "jvm-player-7";
-        ORV.token = "platform-token-7";
+        ORV.token = server.platformSignIn(ORV.userPrimaryKey);  // the platform's token for the account
         ORV.platformKey = "jvm";
         ORV.channelId = "jvm-sub";
         ORV.startAllowed = true;
@@ -132,16 +132,30 @@ public final class SignInTest {
 
     private static void checkRequests(Server server) {
         String init = server.body("/init");
-        checks.isTrue("init carries the activity's device id", init.contains("udid=" + ORV.deviceId));
+        checks.isTrue("init carries the activity's device id, masked in the log",
+                init.contains("udid=" + maskedIdentifier(ORV.deviceId) + "&"));
         checks.isTrue("init is signed", init.contains("sc=***"));
         checks.isTrue("the entry server found the signature correct",
                 server.output().stream().noneMatch(line -> line.contains("bad signature")));
         String login = server.body("/login");
-        checks.isTrue("login carries the activity's user key", login.contains("puid=" + ORV.userPrimaryKey));
-        checks.isTrue("... its device id", login.contains("udid=" + ORV.deviceId));
+        checks.isTrue("login carries the activity's user key", login.contains("puid=" + maskedIdentifier(ORV.userPrimaryKey) + "&"));
+        checks.isTrue("... its device id", login.contains("udid=" + maskedIdentifier(ORV.deviceId) + "&"));
         checks.isTrue("... and its token, masked in the log", login.contains("ltoken=***"));
         checks.isTrue("the role carries the typed nickname",
                 server.body("/login/createrole").contains("nickname=%e6%98%9f%26%e6%9c%88&"));
+    }
+
+    // How the logs show a device id or user key: a few first characters and six digits of its MD5.
+    private static String maskedIdentifier(String id) {
+        int keep = Math.min(4, id.codePointCount(0, id.length()) / 3);
+        try {
+            byte[] digest = java.security.MessageDigest.getInstance("MD5").digest(id.getBytes(StandardCharsets.UTF_8));
+            StringBuilder hex = new StringBuilder();
+            for (byte b : digest) hex.append(String.format("%02x", b & 0xff));
+            return id.substring(0, id.offsetByCodePoints(0, keep)) + "***" + hex.substring(0, 6);
+        } catch (java.security.NoSuchAlgorithmException e) {
+            throw new IllegalStateException(e);
+        }
     }
 
     // --- the host's frame loop ---------------------------------------------------------------
@@ -285,6 +299,19 @@ public final class SignInTest {
             }
             process.destroy();
             throw new IOException("gxserver did not start: " + early);
+        }
+
+        // Signs the account in at the stand-in platform (gxserver's "platform/signin"); its token.
+        String platformSignIn(String account) throws IOException {
+            java.net.HttpURLConnection connection = (java.net.HttpURLConnection)
+                    new java.net.URL("http://127.0.0.1:" + httpPort + "/platform/signin").openConnection();
+            connection.setRequestMethod("POST");
+            connection.setDoOutput(true);
+            connection.getOutputStream().write(("puid=" + account + "&ltoken=").getBytes(StandardCharsets.UTF_8));
+            String answer = new String(connection.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+            Matcher token = Pattern.compile("\"ltoken\":\"([0-9a-f]+)\"").matcher(answer);
+            if (!token.find()) throw new IOException("the platform refused the sign-in: " + answer);
+            return token.group(1);
         }
 
         private synchronized void keep(List<String> lines) { output.addAll(lines); }
