@@ -233,4 +233,8 @@ void GXFloatUserinfoLayer::selectedsubLayerWithCell(GXBaseTableViewCell* cell, i
     Team* team = Teams_ ? dynamic_cast<Team*>(Teams_->objectAtIndex(static_cast<size_t>(cell->getIdx()))) : nullptr;
     if (!team) return;
     GXMainScene::sharedInstance()->goCardDetailWithData(5, GXEquipTypeHero, team->getBid(), "bid", cell->getIdx());
+    // The float lies above the detail and swallows every touch: it closes (it is read-only,
+    // and the detail's close returns to the hub).
+    engine::RefPtr<GXFloatUserinfoLayer> keep = this;
+    removeFromParent();
 }

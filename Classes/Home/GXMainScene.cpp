@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "Boss/GXBossScene.h"
+#include "Card/GXCardDetailLayer.h"
+#include "Card/GXCardLayer.h"
+#include "Card/GXCardListLayer.h"
 #include "Fight/GXFightLayer.h"
 #include "Fight/GXFightScene.h"
 #include "Fight/GXFightSecLevelLayer.h"
@@ -44,6 +47,7 @@ constexpr int kFloatZ = 10;
 constexpr int kDialogueZ = 30;  // over everything of the hub
 // Tabs 2 and 3 leave this much of the content root free at its top.
 constexpr float kTabTopMargin = 16;
+constexpr int kDetailZ = 6;  // the card detail covers the top bar
 constexpr float kPushedListWidth = 640;
 constexpr const char* kTitleFont = "Helvetica-Bold";
 constexpr engine::Color3B kCurrencyColour{250, 247, 145};
@@ -111,12 +115,14 @@ void GXMainScene::destroyMainScene() {
     engine::NotificationCenter::shared().removeAllObservers(instance);
     // The fight screens must not reach a hub that has logged out.
     if (&GXFightHub::current() == instance) GXFightHub::setCurrent(nullptr);
+    if (&GXCardHub::current() == instance) GXCardHub::setCurrent(nullptr);
     instance = nullptr;
 }
 
 GXMainScene::~GXMainScene() {
     engine::NotificationCenter::shared().removeAllObservers(this);
     if (&GXFightHub::current() == this) GXFightHub::setCurrent(nullptr);
+    if (&GXCardHub::current() == this) GXCardHub::setCurrent(nullptr);
     if (instance == this) instance = nullptr;
 }
 
@@ -152,6 +158,7 @@ bool GXMainScene::init() {
                                                              GXUser::sharedInstance(), 1.0f);
 
     GXFightHub::setCurrent(this);
+    GXCardHub::setCurrent(this);
     GXNavite::setMainSceneHooks({[] { destroyMainScene(); },
                                  [](int kind, const std::string& receipt) {
                                      if (instance) instance->postIAPValidateData(kind, receipt);
@@ -362,11 +369,18 @@ void GXMainScene::layerDidAppear() {
     updateUserData();
 }
 
-void GXMainScene::tableViewCellTouch(int kind, int position, engine::Ref* path) {
+void GXMainScene::tableViewCellTouch(int kind, int position, engine::Ref* /*path*/) {
+    // The home grid's line-up slots: an empty position opens its hero chooser, an occupied one
+    // the card screen's line-up.
     if (kind != 0) return;
-    auto* text = dynamic_cast<engine::String*>(path);
-    engine::log("GXMainScene: the card chooser for position %d (%s) is not in the game yet", position,
-                text ? text->getString().c_str() : "");
+    engine::Array* teams = GXUser::sharedInstance()->getTeams();
+    auto* team = teams && position >= 0 ? dynamic_cast<Team*>(teams->objectAtIndex(size_t(position))) : nullptr;
+    if (!team || team->getActive() < 0) return;
+    if (team->getActive() == 0) {
+        goEquipListWith(GXEquipTypeHero, position);
+    } else {
+        setTabBarSelected(kCardTab);
+    }
 }
 
 // --- tabs ----------------------------------------------------------------------------------
@@ -422,7 +436,13 @@ void GXMainScene::switchLayerWithIndex(int index) {
             slideTabIn(home, rootHeight, 0);
             break;
         }
-        case kCardTab: notYetAvailable("the card screen (tab 2)"); break;
+        case kCardTab: {
+            GXCardLayer* cards = createCardScreen();
+            slideTabIn(cards, rootHeight - kTabTopMargin, kTabMoveDuration);
+            cards->layoutSubLayers();
+            cards->setDidSelectedSegmentIndex(segmentPreset ? segmentPresetIndex : GXCardLayer::kLineupTab);
+            break;
+        }
         case kFightTab: {
             GXFightLayer* stages = createStageScreen();
             slideTabIn(stages, rootHeight - kTabTopMargin, kTabMoveDuration);
@@ -446,6 +466,15 @@ GXFightLayer* GXMainScene::createStageScreen() {
     const engine::Size root = contentRoot->getContentSize();
     stages->setContentSize({root.width, root.height - kTabTopMargin});
     return stages;
+}
+
+GXCardLayer* GXMainScene::createCardScreen() {
+    GXCardLayer* cards = GXCardLayer::create();
+    cards->setTag(GXCardLayer::kTag);
+    cards->setLayerDelegate(this);
+    const engine::Size root = contentRoot->getContentSize();
+    cards->setContentSize({root.width, root.height - kTabTopMargin});
+    return cards;
 }
 
 void GXMainScene::setTabBarSelected(int index) {
@@ -478,11 +507,26 @@ void GXMainScene::initLayerWithIndex(int index) {
 void GXMainScene::notYetAvailable(const char* what) { engine::log("GXMainScene: %s is not in the game yet", what); }
 
 void GXMainScene::goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition) {
-    engine::log("GXMainScene: the card detail (from %d, type %d, %s=%d, row %d) is not in the game yet", from, type,
-                field.c_str(), value, cellPosition);
+    GXCardDetailLayer* detail = GXCardDetailLayer::create();
+    detail->setFromType(from);
+    detail->setEquipType(type);
+    detail->setEquipField(field);
+    detail->setCellPosition(cellPosition);
+    detail->postURL("card/card_info", "type=" + std::to_string(type) + "&" + field + "=" + std::to_string(value));
+    detail->initDetailMenu();
+    // Over the whole window, the top bar included, without the slide.
+    if (GXBaseLayer* top = topLayer()) top->removeFromParentAndCleanup(false);
+    MPopLayerStack_->addObject(detail);
+    detail->setPosition(0, 0);
+    addChild(detail, kDetailZ);
 }
 void GXMainScene::goEquipListWith(int type, int position) {
-    engine::log("GXMainScene: the card chooser (type %d, position %d) is not in the game yet", type, position);
+    GXCardListLayer* chooser = GXCardListLayer::createWith(type, position);
+    chooser->setLayerDelegate(this);
+    chooser->setContentSize({kPushedListWidth, contentRoot->getContentSize().height});
+    chooser->layoutSubLayers();
+    chooser->updateLisetData();
+    pushLayer(chooser);
 }
 void GXMainScene::goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel) {
     GXFightSecLevelLayer* list = GXFightSecLevelLayer::createWithData(passLevel, part, partType, currentLevel);
@@ -518,7 +562,7 @@ void GXMainScene::openBBS() { GXNavite::getInstance()->openBBS(); }
 
 void GXMainScene::goldPaySelectedButton(engine::Ref* /*sender*/) {
     // The recharge and card detail screens lock the button while they exist.
-    if (payButtonLocked) return;
+    if (payButtonLocked || isPayButtonLocked()) return;
     goPayLayer();
     payButtonLocked = true;
 }

@@ -23,6 +23,7 @@
 #include <deque>
 #include <string>
 
+#include "Card/GXCardHub.h"
 #include "Fight/GXFightHub.h"
 #include "Fight/GXWordPrintDelegate.h"
 #include "Framework/GXBaseScene.h"
@@ -40,6 +41,7 @@ class MenuItemSprite;
 class ControlSlider;
 }  // namespace engine
 class BroadCastSprite;
+class GXCardLayer;
 class GXFightLayer;
 class GXItemSprite;
 class Part;
@@ -47,6 +49,7 @@ class Part;
 class GXMainScene : public GXBaseScene,
                     public GXLayerDelegate,
                     public GXFightHub,
+                    public GXCardHub,
                     public GXWordPrintDelegate {
 public:
     enum Tab { kHomeTab = 1, kCardTab = 2, kFightTab = 3, kArenaTab = 4, kRankTab = 5, kShopTab = 6 };
@@ -76,7 +79,7 @@ public:
     virtual engine::Array* getMPopLayerStack() const { return MPopLayerStack_.get(); }
     virtual void setMPopLayerStack(engine::Array* stack) { MPopLayerStack_ = stack; }
     virtual bool getNeedLayout() const { return NeedLayout_; }
-    virtual void setNeedLayout(bool needLayout) { NeedLayout_ = needLayout; }
+    void setNeedLayout(bool needLayout) override { NeedLayout_ = needLayout; }
     engine::Array* getScript1Array() const override { return Script1Array_.get(); }
     void setScript1Array(engine::Array* scripts) override { Script1Array_ = scripts; }
     engine::Array* getScript2Array() const override { return Script2Array_.get(); }
@@ -85,7 +88,7 @@ public:
     void setFightData(Fight* fight) override { FightData_ = fight; }
 
     bool apDisplayFrozen = false;   // the stage list holds the action-point display still
-    bool payButtonLocked = false;   // a card detail or pay screen is open
+    bool payButtonLocked = false;   // a pay screen is open (card details count their locks)
     void setActionPointDisplayFrozen(bool frozen) override { apDisplayFrozen = frozen; }
     bool isActionPointDisplayFrozen() const override { return apDisplayFrozen; }
     // Alerts of the fight screens go over the hub.
@@ -120,12 +123,12 @@ public:
     GXItemSprite* getShopBadge() const { return shopBadge; }
 
     // --- screens ------------------------------------------------------------------------------
-    void goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition);
-    void goEquipListWith(int type, int position);
+    void goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition) override;
+    void goEquipListWith(int type, int position) override;
     void goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel) override;
     void goUpdateLevelLayer(int type, const std::string& params) override;
-    void goEvolveLayer(int type, const std::string& params);
-    void goComposeStoreLayer();
+    void goEvolveLayer(int type, const std::string& params) override;
+    void goComposeStoreLayer() override;
     void goRewardLayer();
     void goAtlasLayer();
     void goHelpLayer();
@@ -209,6 +212,8 @@ private:
     // The stage screen of tab 3, opened on the preset segment (or the story areas), sized to
     // the content root less its top margin.
     GXFightLayer* createStageScreen();
+    // The card screen of tab 2, opened on the preset segment (or the line-up).
+    GXCardLayer* createCardScreen();
     // One log line for a screen that is not in the game yet.
     static void notYetAvailable(const char* what);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);

@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include "CardEndpoints.h"
 #include "HubEndpoints.h"
 #include "engine/base/Log.h"
 
@@ -17,6 +18,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addPlatformEndpoints();
     addHubEndpoints(*this);
     addStageEndpoints(*this);
+    addCardEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

@@ -31,10 +31,11 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-// gxserver with its test controls on; ready once it has printed its listening line.
+// gxserver with its test controls on; ready once it has printed its listening line. With a
+// request log, every request is appended to that file as one JSON line.
 class ServerProcess {
   public:
-    explicit ServerProcess(const fs::path& state) {
+    explicit ServerProcess(const fs::path& state, const fs::path& requestLog = {}) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -50,7 +51,14 @@ class ServerProcess {
                         const_cast<char*>("--state"),
                         stateArg.data(),
                         const_cast<char*>("--test-control"),
+                        nullptr,
+                        nullptr,
                         nullptr};
+        std::string logArg = requestLog.string();
+        if (!logArg.empty()) {
+            argv[8] = const_cast<char*>("--request-log");
+            argv[9] = logArg.data();
+        }
         if (posix_spawn(&pid_, GXSERVER_PATH, &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);

@@ -6,6 +6,7 @@
 #include "Card/GXCardBt.h"
 #include "Card/GXZhengrCell.h"
 #include "Framework/GXTableView.h"
+#include "Card/GXCardDetailLayer.h"
 #include "Home/GXFloatUserinfoLayer.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
@@ -103,12 +104,19 @@ TEST_F(FloatUserinfoTest, LineUpRowsAreReadOnlyAndOpenTheCardDetail) {
     EXPECT_EQ(backgroundOf(locked->getCardSprite()), "cardImage/card_lock.png");
     EXPECT_EQ(locked->getNameLabel()->getString(), "");
 
-    engine::LogCapture log;
-    frameworktest::tapNode(hero->getCardSprite());
-    EXPECT_TRUE(log.contains("the card detail (from 5, type 1, bid=501, row 0)")) << testing::PrintToString(log.lines());
-    log.clear();
     frameworktest::tapNode(locked->getCardSprite());
-    EXPECT_FALSE(log.contains("the card detail"));
+    EXPECT_EQ(stackSize(), 1u);
+
+    // The hero opens its detail (from the float, by bid), and the float, which would lie over
+    // the detail and swallow its touches, closes.
+    engine::RefPtr<GXFloatUserinfoLayer> kept = card;
+    frameworktest::tapNode(hero->getCardSprite());
+    auto* detail = dynamic_cast<GXCardDetailLayer*>(main->topLayer());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->getFromType(), GXFromUserFloat);
+    ASSERT_EQ(server->sentTo(url("card/card_info")).size(), 1u);
+    EXPECT_EQ(server->sentTo(url("card/card_info"))[0].body, "type=1&bid=501&token=tok-secret-42");
+    EXPECT_FALSE(kept->getParent());
 }
 
 TEST_F(FloatUserinfoTest, KeepsTouchesFromTheScreensBeneathUntilClosed) {

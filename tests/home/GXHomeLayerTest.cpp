@@ -4,6 +4,7 @@
 
 #include "Boss/GXBossScene.h"
 #include "Card/GXCardBt.h"
+#include "Card/GXCardLayer.h"
 #include "Framework/GXItemSprite.h"
 #include "Platform/FollowWXLayer.h"
 #include "engine/inspect/SceneQuery.h"
@@ -76,11 +77,10 @@ TEST_F(HomeLayerTest, LineUpChangesRebuildTheGridAndTouchingASlotOpensTheCardTab
     EXPECT_EQ(slotImage(slots()[0]), "newCardBg/card_face_bg_4.png");
     EXPECT_EQ(main->getTeams()->count(), 2u);
 
-    engine::LogCapture log;
     frameworktest::tapNode(slots()[4]);
     EXPECT_EQ(main->getCurrentTab(), GXMainScene::kCardTab);
     EXPECT_TRUE(main->tabItem(GXMainScene::kCardTab)->isSelected());
-    EXPECT_TRUE(log.contains("the card screen (tab 2) is not in the game yet"));
+    EXPECT_TRUE(dynamic_cast<GXCardLayer*>(main->getContentRoot()->getChildByTag(GXCardLayer::kTag)));
 }
 
 TEST_F(HomeLayerTest, FeatureColumnFollowsTheWindowRatioAndTheWarSwitch) {

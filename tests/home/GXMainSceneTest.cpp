@@ -5,6 +5,9 @@
 
 #include <set>
 
+#include "Card/GXCardDetailLayer.h"
+#include "Card/GXCardLayer.h"
+#include "Card/GXCardListLayer.h"
 #include "Framework/GXItemSprite.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -56,12 +59,11 @@ TEST_F(MainSceneTest, TabSwitchFromADeepStackLeavesTheRootAndTheNewTab) {
     run(1);
     ASSERT_EQ(stackSize(), 4u);
 
-    engine::LogCapture log;
     tapTab(GXMainScene::kCardTab);
     EXPECT_EQ(stackSize(), 1u);
     EXPECT_EQ(main->getCurrentTab(), GXMainScene::kCardTab);
-    EXPECT_EQ(main->getContentRoot()->getChildrenCount(), 0u);
-    EXPECT_TRUE(log.contains("GXMainScene: the card screen (tab 2) is not in the game yet"));
+    ASSERT_EQ(main->getContentRoot()->getChildrenCount(), 1u);
+    EXPECT_TRUE(dynamic_cast<GXCardLayer*>(main->getContentRoot()->getChildByTag(GXCardLayer::kTag)));
     EXPECT_TRUE(main->tabItem(GXMainScene::kCardTab)->isSelected());
     EXPECT_FALSE(main->tabItem(GXMainScene::kHomeTab)->isSelected());
 
@@ -498,6 +500,67 @@ TEST_F(MainSceneTest, DestroyForgetsTheInstanceAndItsObservers) {
     GXMainScene::destroyMainScene();
     EXPECT_FALSE(GXMainScene::hasSharedInstance());
     EXPECT_FALSE(engine::NotificationCenter::shared().hasObserver(main, "GX_KEY_UPDATE_USER_DATE_NOTIFICATION"));
+}
+
+}  // namespace
+
+namespace {
+
+class HubCardScreens : public HubTest {};
+
+TEST_F(HubCardScreens, ASegmentPresetOpensTheCardTabOnThatBag) {
+    showHubAfterLogin();
+    server->answer(url("card/bag_list"), HttpReply::ok(R"({"ok":1,"list":[],"info":""})"));
+    main->goSegmentLayer(GXMainScene::kCardTab, GXCardLayer::kArmourTab);
+    run(0.3);
+    auto* cards = dynamic_cast<GXCardLayer*>(main->getContentRoot()->getChildByTag(GXCardLayer::kTag));
+    ASSERT_TRUE(cards);
+    EXPECT_EQ(cards->getSelectedSegment(), GXCardLayer::kArmourTab);
+    ASSERT_EQ(server->sentTo(url("card/bag_list")).size(), 1u);
+    EXPECT_EQ(server->sentTo(url("card/bag_list"))[0].body, "type=2&token=tok-secret-42");
+}
+
+TEST_F(HubCardScreens, DetailsCoverTheTopBarHoldThePayLockAndChangeTheHeroAfterTheyAreGone) {
+    user->setTeams(teamsOf({{1, 3, 4, 20, 3}, {0}}));
+    showHubAfterLogin();
+    main->goCardDetailWithData(0, GXEquipTypeHero, 100, "bid", 0);
+    auto* lower = dynamic_cast<GXCardDetailLayer*>(main->topLayer());
+    ASSERT_TRUE(lower);
+    EXPECT_EQ(lower->getParent(), main);
+    EXPECT_EQ(lower->getZOrder(), 6);
+    ASSERT_EQ(server->sentTo(url("card/card_info")).size(), 1u);
+    EXPECT_EQ(server->sentTo(url("card/card_info"))[0].body, "type=1&bid=100&token=tok-secret-42");
+
+    // A second detail over the first: closing it keeps the lock of the one beneath.
+    main->goCardDetailWithData(4, GXEquipTypeStone, 7, "cid", 0);
+    EXPECT_EQ(server->sentTo(url("card/card_info")).back().body, "type=3&cid=7&token=tok-secret-42");
+    ASSERT_EQ(stackSize(), 3u);
+    dynamic_cast<GXCardDetailLayer*>(main->topLayer())->buttonClickWithTag(GXCardDetailLayer::kClose);
+    run(0.1);
+    EXPECT_EQ(main->topLayer(), lower);
+    EXPECT_TRUE(main->isPayButtonLocked());
+
+    // "Change": the detail goes and the chooser of its position comes (the position read first).
+    lower->buttonClickWithTag(GXCardDetailLayer::kChange);
+    run(0.4);
+    auto* chooser = dynamic_cast<GXCardListLayer*>(main->topLayer());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->positionIndex, 0);
+    EXPECT_EQ(server->sentTo(url("card/choose_role")).back().body, "position=0&token=tok-secret-42");
+    EXPECT_FALSE(main->isPayButtonLocked());
+}
+
+TEST_F(HubCardScreens, TheHomeGridsEmptySlotOpensItsChooser) {
+    user->setTeams(teamsOf({{1, 3, 4, 20, 3}, {0}, {-1}}));
+    showHubAfterLogin();
+    main->tableViewCellTouch(0, 2, nullptr);  // locked: nothing
+    EXPECT_EQ(stackSize(), 1u);
+    main->tableViewCellTouch(0, 1, nullptr);
+    run(0.4);
+    auto* chooser = dynamic_cast<GXCardListLayer*>(main->topLayer());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->getTitleLabel()->getString(), "选择上阵 - 辉铠使");
+    EXPECT_EQ(server->sentTo(url("card/choose_role")).back().body, "position=1&token=tok-secret-42");
 }
 
 }  // namespace

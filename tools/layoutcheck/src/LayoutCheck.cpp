@@ -58,8 +58,9 @@ bool wrapsItsText(const json& node, const std::string& text) {
 }
 
 bool isView(const json& node) {
+    // The game's list (GXTableView) clips like the engine's.
     const std::string kind = node.value("kind", "");
-    return kind == "ScrollView" || kind == "TableView";
+    return kind == "ScrollView" || kind == "TableView" || kind == "GXTableView";
 }
 
 }  // namespace
