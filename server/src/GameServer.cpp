@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 
 void addStageEndpoints(GameServer& server);  // StageEndpoints.cpp
+void addPayEndpoints(GameServer& server);    // PayEndpoints.cpp
 
 std::string dumpAnswer(const nlohmann::json& answer)
 {
@@ -16,6 +17,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addCoreEndpoints();
     addHubEndpoints(*this);
     addStageEndpoints(*this);
+    addPayEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

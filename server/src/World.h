@@ -21,8 +21,8 @@
 
 struct PayPack {
     std::string pid;
-    int price = 0;     // yuan
-    int crystals = 0;  // v_money2 credited
+    int price = 0;     // yuan; unique: the client's store knows a pack only by its price
+    int crystals = 0;  // v_money2 credited (twice as many on the first recharge)
     std::string desc;
 };
 
@@ -96,13 +96,26 @@ public:
     int nextVip(const Player& player) const;
     std::string nextVipInfo(const Player& player) const;
 
+    // Until the player's first validated recharge (the first one credits its crystals twice).
+    static bool isFirstRecharge(const Player& player) { return player.paidYuan == 0 && player.receipts.empty(); }
+    const PayPack* packForPrice(int price) const;
+
     struct Payment {
         const PayPack* pack = nullptr;
         bool credited = false;  // false: this order was credited before (a resent request)
         std::string refusal;
     };
-    // Receipts of the desktop host's simulated store: "gxstore:<pid>:<order>", raw or in Base64.
+    // Receipts of the desktop host's simulated store, as Base64 of the compact JSON
+    // {"order","price","sid","ts","sig"}: sig is the hex HMAC-SHA256 of storeSigningText
+    // under the store secret. Only a receipt signed with the secret, for one of this server's
+    // ids and for a pack's price is credited, and an order only once.
     Payment pay(Player& player, const std::string& receipt);
+    // The store secret shared with the simulated store (a setting, never logged). Without one
+    // every receipt is refused.
+    void setStoreSecret(std::string secret) { storeSecret_ = std::move(secret); }
+    static std::string storeSigningText(const std::string& order, int price, const std::string& sid, long long ts);
+    // The ids the entry server lists for this game server.
+    static bool isOwnServerId(const std::string& sid) { return sid == "1" || sid == "2"; }
 
     std::vector<Broadcast> broadcasts() const { return broadcasts_; }
     void addBroadcast(Broadcast broadcast);
@@ -119,5 +132,6 @@ private:
     std::vector<PayPack> payPacks_;
     std::vector<int> vipSteps_;  // yuan paid in total for VIP 1, 2, ...
     std::vector<Broadcast> broadcasts_;
+    std::string storeSecret_;
     std::unique_ptr<StateStore> store_;
 };

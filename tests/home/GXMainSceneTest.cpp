@@ -2,6 +2,8 @@
 // the action-point countdown, re-synchronisation and purchase validation), driven through
 // taps, the back key, the manual clock and in-process answers.
 #include "HubTestSupport.h"
+#include "Platform/GXPendingReceipts.h"
+#include "engine/support/UserDefault.h"
 
 #include <set>
 
@@ -414,6 +416,47 @@ TEST_F(MainSceneTest, ReceiptsFinishingTogetherAreEachValidatedAndEachFailureRet
     std::multiset<std::string> retried;
     for (size_t i = 2; i < server->sentTo(validation).size(); ++i) retried.insert(server->sentTo(validation)[i].body);
     EXPECT_EQ(retried, (std::multiset<std::string>{sent[0].body, sent[1].body}));
+}
+
+TEST_F(MainSceneTest, UnsettledReceiptsSurviveARestartAndGoOutAfterTheNextSignIn) {
+    const std::string validation = url("pay/order_1/");
+    // Finished while nobody was signed in (after a logout): kept, nothing sent.
+    GXNavite::hostTransactionFinished("receipt-A", 1);
+    run(0.1);
+    EXPECT_TRUE(server->sentTo(validation).empty());
+
+    // A restart: the stored settings are read again from their file.
+    engine::UserDefault::resetForTests(dataDir + "/settings.sqlite");
+    ASSERT_EQ(GXPendingReceipts::all().size(), 1u);
+
+    // The next hub sends it; a failed transfer keeps it, the server's answer settles it.
+    server->answerOnce(validation, HttpReply::transferFailure());
+    showHubAfterLogin();
+    run(0.1);
+    ASSERT_EQ(server->sentTo(validation).size(), 1u);
+    EXPECT_EQ(server->sentTo(validation)[0].body.rfind("receiptData=receipt-A&pfid=pk-7&payChannel=iap&ver=1.5.0&token=", 0), 0u);
+    EXPECT_EQ(GXPendingReceipts::all().size(), 1u);
+
+    // Two receipts back to back while the first is out: both go, one after the other.
+    server->answer(validation, HttpReply::ok(R"({"ok":1,"price":6,"pay_channel":"iap","next_vip":1,"next_vip_info":"x"})").after(0.5));
+    GXNavite::hostTransactionFinished("receipt-B", 1);
+    GXNavite::hostTransactionFinished("receipt-C", 1);
+    run(0.1);
+    EXPECT_EQ(server->sentTo(validation).size(), 2u);
+    run(1.5);
+    ASSERT_EQ(server->sentTo(validation).size(), 3u);
+    EXPECT_EQ(server->sentTo(validation)[2].body.rfind("receiptData=receipt-C&", 0), 0u);
+    // A is still kept (its transfer failed and nobody retried); B and C were credited.
+    const auto kept = GXPendingReceipts::all();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].encoded, "receipt-A");
+
+    // A refusal settles a receipt too.
+    server->answerOnce(validation, HttpReply::ok(R"({"ok":0,"msg":"订单验证失败"})"));
+    main->sendStoredReceipts();
+    run(0.1);
+    EXPECT_TRUE(GXPendingReceipts::all().empty());
+    ASSERT_EQ(frameworktest::alertsOnScreen().size(), 2u);  // the failure's retry and the refusal
 }
 
 TEST_F(MainSceneTest, LockScreenLoadingShowsItsLabelUntilAnAnswerUnlocks) {

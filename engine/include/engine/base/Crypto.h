@@ -1,5 +1,5 @@
 #pragma once
-// MD5 and standard Base64 (RFC 4648), over OpenSSL's libcrypto. Shared by the client and the
+// MD5, HMAC-SHA256 and standard Base64 (RFC 4648), over OpenSSL's libcrypto. Shared by the client and the
 // stand-in server, so both sides sign and check requests the same way.
 
 #include <optional>
@@ -10,6 +10,11 @@ namespace engine {
 
 // Lower-case hexadecimal MD5 digest of the bytes.
 std::string md5Hex(std::string_view bytes);
+
+// Lower-case hexadecimal HMAC-SHA256 of the bytes under the key.
+std::string hmacSha256Hex(std::string_view key, std::string_view bytes);
+// Compares two texts in a time that does not depend on where they differ (signatures).
+bool equalInConstantTime(std::string_view a, std::string_view b);
 
 // Standard alphabet, with padding, no line breaks.
 std::string base64Encode(std::string_view bytes);
