@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kFont = "Helvetica-Bold";
 constexpr int kDoneMarkZ = 5;
+constexpr int kOverBackgroundZ = 1;
 
 engine::Label* rowLabel(float size, engine::Size box, engine::TextHAlignment align, engine::TextVAlignment valign,
                         engine::Point anchor, engine::Point position) {
@@ -179,7 +180,8 @@ void GXRewardCell::setPricePointWithData(int /*price*/, const std::string& descr
 
 void GXRewardCell::vipLayer() {
     vipLabel = rowLabel(24, {}, engine::TextHAlignment::Left, engine::TextVAlignment::Bottom, {0, 0}, {0, 0});
-    addChild(vipLabel);
+    // Over the banner picture the owner hangs in as the background.
+    addChild(vipLabel, kOverBackgroundZ);
 }
 
 void GXRewardCell::setPayVip(engine::Sprite* badge) {
@@ -189,7 +191,7 @@ void GXRewardCell::setPayVip(engine::Sprite* badge) {
     badge->setAnchorPoint({0, 0});
     const float after = vipLabel ? vipLabel->getPositionX() + vipLabel->getContentSize().width : 0;
     badge->setPosition(after, 4);
-    addChild(badge);
+    addChild(badge, kOverBackgroundZ);
 }
 
 // --- shared ----------------------------------------------------------------------------------
