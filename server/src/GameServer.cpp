@@ -5,6 +5,7 @@
 
 void addStageEndpoints(GameServer& server);  // StageEndpoints.cpp
 void addPayEndpoints(GameServer& server);    // PayEndpoints.cpp
+void addShopEndpoints(GameServer& server, std::uint64_t seed);  // ShopEndpoints.cpp
 
 std::string dumpAnswer(const nlohmann::json& answer)
 {
@@ -18,6 +19,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addHubEndpoints(*this);
     addStageEndpoints(*this);
     addPayEndpoints(*this);
+    addShopEndpoints(*this, world.seed());
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

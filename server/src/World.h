@@ -87,6 +87,8 @@ public:
     // Adds experience and applies the level-ups it brings (more line-up positions, a bigger bag,
     // action points). The "levelup" record when the level changed, else null.
     nlohmann::json gainExperience(Player& player, int exp);
+    // The server's --seed, which every random outcome starts from.
+    std::uint64_t seed() const { return fightSeed_; }
     // The seed of the player's next fight; every call moves on to the next one.
     std::uint64_t nextFightSeed(Player& player);
 
