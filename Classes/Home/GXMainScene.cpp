@@ -22,6 +22,7 @@
 #include "Net/BroadCastSprite.h"
 #include "Platform/GXNavite.h"
 #include "Platform/GXPendingReceipts.h"
+#include "Shop/GXMall.h"
 #include "Shop/GXPayFloatLayer.h"
 #include "Shop/GXPayLayer.h"
 #include "engine/actions/IntervalActions.h"
@@ -441,7 +442,14 @@ void GXMainScene::switchLayerWithIndex(int index) {
         }
         case kArenaTab: notYetAvailable("the arena (tab 4)"); break;
         case kRankTab: notYetAvailable("the zodiac ranking (tab 5)"); break;
-        case kShopTab: notYetAvailable("the shop (tab 6)"); break;
+        case kShopTab: {
+            GXMall* shop = GXMall::create();
+            shop->setLayerDelegate(this);
+            shop->setContentSize(contentRoot->getContentSize());
+            slideTabIn(shop, rootHeight, kTabMoveDuration);
+            shop->layoutSubLayers();
+            break;
+        }
         default: break;
     }
 }
