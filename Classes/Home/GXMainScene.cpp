@@ -445,6 +445,9 @@ void GXMainScene::switchLayerWithIndex(int index) {
         case kShopTab: {
             GXMall* shop = GXMall::create();
             shop->setLayerDelegate(this);
+            shop->pushScreen = [](GXBaseLayer* screen) {
+                if (instance) instance->pushLayer(screen);
+            };
             shop->setContentSize(contentRoot->getContentSize());
             slideTabIn(shop, rootHeight, kTabMoveDuration);
             shop->layoutSubLayers();

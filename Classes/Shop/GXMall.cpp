@@ -9,6 +9,7 @@
 #include "Model/Commerce.h"
 #include "Model/GXUser.h"
 #include "Model/ModelDataTool.h"
+#include "Shop/GXMallGodLayer.h"
 #include "Shop/GXProductActions.h"
 #include "engine/base/Log.h"
 #include "engine/label/Label.h"
@@ -158,8 +159,16 @@ void GXMall::selectedsubLayerWithCell(GXBaseTableViewCell* cell, int tag) {
         if (tag == 1) buyProduct(static_cast<size_t>(row - kFixedRows));
         return;
     }
-    if (row == 3 && (tag == GXMallEquip1Cell::kGodExchangeTag || tag == GXMallEquip1Cell::kOldExchangeTag)) {
-        engine::log("GXMall: the %s exchange is not in the game yet", tag == GXMallEquip1Cell::kGodExchangeTag ? "god-card" : "old-card");
+    if (row == 3 && tag == GXMallEquip1Cell::kGodExchangeTag) {
+        GXMallGodLayer* god = GXMallGodLayer::create();
+        god->setContentSize(getContentSize());
+        god->setLayerDelegate(getLayerDelegate());
+        god->layoutSubLayers();
+        if (pushScreen) pushScreen(god);
+        return;
+    }
+    if (row == 3 && tag == GXMallEquip1Cell::kOldExchangeTag) {
+        engine::log("GXMall: the old-card exchange is not in the game yet");
         return;
     }
     static const char* const kBoxKeys[] = {"m1", "m10", "z10"};

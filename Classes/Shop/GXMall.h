@@ -9,6 +9,7 @@
 // scroll offset across a purchase: saved before the send, restored after the answer's reload.
 // New cards are presented by the acquisition screen in box mode.
 
+#include <functional>
 #include <string>
 
 #include "Framework/GXBaseTableLayer.h"
@@ -43,6 +44,9 @@ public:
     engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override;
     void selectedsubLayerWithCell(GXBaseTableViewCell* cell, int tag) override;
     void netJsonDataProcess(JsonValue value, engine::HttpResponse* response) override;
+
+    // Set by the hub: pushes a screen over the shop (the card exchanges).
+    std::function<void(GXBaseLayer*)> pushScreen;
 
     bool hasPrices() const { return pricesKnown; }
     const GXMallPrices& getPrices() const { return prices; }

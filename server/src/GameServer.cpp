@@ -6,6 +6,7 @@
 void addStageEndpoints(GameServer& server);  // StageEndpoints.cpp
 void addPayEndpoints(GameServer& server);    // PayEndpoints.cpp
 void addShopEndpoints(GameServer& server, std::uint64_t seed);  // ShopEndpoints.cpp
+void addExchangeEndpoints(GameServer& server);  // ExchangeEndpoints.cpp
 
 std::string dumpAnswer(const nlohmann::json& answer)
 {
@@ -20,6 +21,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addStageEndpoints(*this);
     addPayEndpoints(*this);
     addShopEndpoints(*this, world.seed());
+    addExchangeEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

@@ -123,3 +123,44 @@ TEST(ShopEndpoints, ProductsChargeCrystalsForWhatTheyName)
     EXPECT_EQ(player.money2, 210 - 50 - 150);
     EXPECT_EQ(game.post("shop/buy_skip_fight", "&token=" + token)["ok"], 100);
 }
+
+TEST(ShopEndpoints, TheGodExchangeAsksFirstThenBuysOnEachConfirm)
+{
+    test::Game game;
+    const std::string token = game.signUp();
+    Player& player = playerOf(game);
+    auto list = game.post("shop/product_list_sort_4", "&token=" + token);
+    ASSERT_EQ(list["ok"], 1);
+    EXPECT_TRUE(list["info"].is_string());
+    ASSERT_EQ(list["product_list"].size(), 7u);
+    EXPECT_EQ(list["product_list"][6]["type"], 0);
+    const auto& first = list["product_list"][0];
+    const std::string item = "type=" + std::to_string(first["type"].get<int>()) + "&cid=" + std::to_string(first["ico"].get<int>());
+    const int price = first["price"];
+
+    auto ask = game.post("shop/exchange_card_sort_4", item + "&token=" + token);
+    EXPECT_EQ(ask["ok"], 2);
+    EXPECT_EQ(ask["msg"], "确定花费 x" + std::to_string(price) + " 兑换 " + first["name"].get<std::string>() + "？");
+    auto poor = game.post("shop/exchange_card_sort_4", item + "&confirm_do=1&token=" + token);
+    EXPECT_EQ(poor["ok"], 0);  // not 100: crystals would not help
+
+    player.moneyS[3] = 2 * price;
+    for (int purchase = 1; purchase <= 2; ++purchase) {
+        auto bought = game.post("shop/exchange_card_sort_4", item + "&confirm_do=1&token=" + token);
+        ASSERT_EQ(bought["ok"], 1) << bought.dump();
+        ASSERT_EQ(bought["award_card"].size(), 1u);
+        EXPECT_EQ(bought["award_card"][0]["cid"], first["ico"]);
+        EXPECT_EQ(bought["userdata"]["v_money_s4"], 2 * price - purchase * price);
+    }
+    EXPECT_EQ(game.post("shop/exchange_card_sort_4", "type=0&cid=0&confirm_do=1&token=" + token)["ok"], 0);
+    // The VIP item needs its level.
+    for (const auto& offered : list["product_list"])
+        if (offered.value("vip", 0) > 0) {
+            player.moneyS[3] = 10000;
+            auto refused = game.post("shop/exchange_card_sort_4", "type=" + std::to_string(offered["type"].get<int>()) +
+                                                                      "&cid=" + std::to_string(offered["ico"].get<int>()) +
+                                                                      "&confirm_do=1&token=" + token);
+            EXPECT_EQ(refused["ok"], 0);
+            EXPECT_EQ(player.moneyS[3], 10000);
+        }
+}
