@@ -1,7 +1,11 @@
-// The god-card exchange: a catalogue of cards priced in god souls (heroes) or god fragments
+// The card exchanges. The god-card exchange: a catalogue of cards priced in god souls (heroes) or god fragments
 // (armour), each exchange asked for confirmation first (ok 2) and made on the resend with
-// "confirm_do=1". Every confirmed request is a purchase of its own.
+// "confirm_do=1". Every confirmed request is a purchase of its own. The old-card exchange:
+// a fixed number of the player's spare heroes for a previous-generation gold hero, every
+// material checked (distinct, owned, a hero, not in the line-up) before any is taken.
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,10 +91,80 @@ GameAnswer godExchange(GameRequest& request)
     return answer;
 }
 
+// --- the old-card exchange ---------------------------------------------------------------------
+
+constexpr int kStuffNumber = 4;
+
+// Materials: heroes outside the line-up below gold (the previous generation is what it gives).
+bool isMaterial(const Player& player, const OwnedCard& card)
+{
+    return card.type == kHero && card.sort < Catalogue::kGoldSort && !player.isActive(card.bid);
+}
+
+GameAnswer oldExchange(GameRequest&)
+{
+    return {{{"ok", 1},
+             {"info", "兑换前代辉铠使：选择" + std::to_string(kStuffNumber) + "张不在阵容中的青铜或白银辉铠使作为材料，兑换一名前代黄金辉铠使。"},
+             {"stuff_number", kStuffNumber}}};
+}
+
+GameAnswer oldExchangeCandidates(GameRequest& request)
+{
+    const Player& player = *request.player;
+    nlohmann::json list = nlohmann::json::array();
+    for (const OwnedCard& card : player.cards)
+        if (isMaterial(player, card)) list.push_back(views::card(request.world, card, &player));
+    return {{{"ok", 1}, {"card_list", list}}};
+}
+
+// Decimal bids separated by ","; nothing for anything else.
+std::optional<std::vector<int>> parseBids(const std::string& text)
+{
+    std::vector<int> bids;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string piece = text.substr(start, comma - start);
+        if (piece.empty() || piece.size() > 9 || piece.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        bids.push_back(std::stoi(piece));
+        start = comma + 1;
+    }
+    return bids;
+}
+
+GameAnswer doOldExchange(GameRequest& request)
+{
+    Player& player = *request.player;
+    const auto bids = parseBids(request.form.text("stuff"));
+    if (!bids || static_cast<int>(bids->size()) != kStuffNumber)
+        return {{{"ok", 0}, {"msg", "请选择" + std::to_string(kStuffNumber) + "张材料卡牌"}}};
+    for (std::size_t i = 0; i < bids->size(); ++i) {
+        const OwnedCard* card = player.card((*bids)[i]);
+        // Each material once, the player's own, and one the exchange takes.
+        if (std::find(bids->begin(), bids->begin() + static_cast<std::ptrdiff_t>(i), (*bids)[i]) != bids->begin() + static_cast<std::ptrdiff_t>(i) ||
+            !card || !isMaterial(player, *card))
+            return {{{"ok", 0}, {"msg", "材料卡牌不可用"}}};
+    }
+    std::erase_if(player.cards, [&](const OwnedCard& card) { return std::find(bids->begin(), bids->end(), card.bid) != bids->end(); });
+    std::vector<const CardType*> gold;
+    for (const CardType* hero : request.world.catalogue().cardsOfKind(kHero))
+        if (hero->sort == Catalogue::kGoldSort) gold.push_back(hero);
+    GameAnswer answer;
+    if (!gold.empty()) {
+        const CardType* given = gold[static_cast<std::size_t>((*bids)[0]) % gold.size()];
+        answer.awardCards.push_back(views::equip(request.world, request.world.giveCard(player, kHero, given->cid)));
+    }
+    answer.changed = &player;
+    return answer;
+}
+
 }  // namespace
 
 void addExchangeEndpoints(GameServer& server)
 {
+    server.add("card/exchange_lc", GameServer::Access::Session, GameServer::Envelope::Full, oldExchange);
+    server.add("card/choose_stuff_exchange_lc", GameServer::Access::Session, GameServer::Envelope::Full, oldExchangeCandidates);
+    server.add("card/do_exchange_lc", GameServer::Access::Session, GameServer::Envelope::Full, doOldExchange);
     server.add("shop/product_list_sort_4", GameServer::Access::Session, GameServer::Envelope::Full, godCatalogue);
     server.add("shop/exchange_card_sort_4", GameServer::Access::Session, GameServer::Envelope::Full, godExchange);
 }

@@ -107,7 +107,7 @@ GameAnswer shopIndex(GameRequest& request)
     return {{{"ok", 1},
              {"price_list", prices},
              {"is_first", World::isFirstRecharge(*request.player) ? 1 : 0},
-             {"is_exchange_lc", 0},
+             {"is_exchange_lc", 1},
              {"luckly_desc", "潘多拉宝盒：单抽必得一张卡牌；十连抽至少获得一张白银以上的卡牌。"},
              {"price_buy_bag", kBagPrice},
              {"number_buy_bag", kBagNumber},

@@ -164,3 +164,50 @@ TEST(ShopEndpoints, TheGodExchangeAsksFirstThenBuysOnEachConfirm)
             EXPECT_EQ(player.moneyS[3], 10000);
         }
 }
+
+TEST(ShopEndpoints, TheOldExchangeTakesExactlyItsDistinctOwnSpareHeroes)
+{
+    test::Game game;
+    const std::string token = game.signUp();
+    const std::string other = game.signUp("小红", 4, "p2");
+    Player& player = playerOf(game);
+    EXPECT_EQ(game.post("card/exchange_lc", "&token=" + token)["stuff_number"], 4);
+    auto candidates = game.post("card/choose_stuff_exchange_lc", "&token=" + token);
+    ASSERT_EQ(candidates["ok"], 1);
+    std::vector<int> bids;
+    for (const auto& card : candidates["card_list"]) {
+        EXPECT_FALSE(player.isActive(card["bid"])) << card.dump();
+        EXPECT_TRUE(card["unv_crirate"].is_string());
+        bids.push_back(card["bid"]);
+    }
+    ASSERT_GE(bids.size(), 4u);  // the starting materials
+    const int lineupBid = player.lineup[1].heroBid;  // the bronze companion stands in the line-up
+    const int foreign = playerOf(game, "小红").cards[2].bid;
+    auto join = [](std::vector<int> list) {
+        std::string text;
+        for (int bid : list) text += (text.empty() ? "" : ",") + std::to_string(bid);
+        return text;
+    };
+    const std::string refused[] = {
+        join({bids[0], bids[0], bids[0], bids[0]}),  // one card four times
+        join({bids[0], bids[1], bids[2]}),           // too few
+        join({bids[0], bids[1], bids[2], foreign}),  // another player's
+        join({bids[0], bids[1], bids[2], lineupBid}),
+        join({bids[0], bids[1], bids[2], bids[3]}) + ",",
+        "1, 2,3,4",
+        "",
+    };
+    const std::size_t owned = player.cards.size();
+    for (const std::string& stuff : refused) {
+        auto answer = game.post("card/do_exchange_lc", "stuff=" + clientUrlEncode(stuff) + "&token=" + token);
+        EXPECT_EQ(answer["ok"], 0) << stuff;
+        EXPECT_EQ(player.cards.size(), owned) << stuff;
+    }
+    auto done = game.post("card/do_exchange_lc", "stuff=" + join({bids[0], bids[1], bids[2], bids[3]}) + "&token=" + token);
+    ASSERT_EQ(done["ok"], 1) << done.dump();
+    ASSERT_EQ(done["award_card"].size(), 1u);
+    EXPECT_EQ(done["award_card"][0]["sort"], 3);
+    EXPECT_EQ(player.cards.size(), owned - 4 + 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(player.card(bids[i]), nullptr);
+    (void)other;
+}
