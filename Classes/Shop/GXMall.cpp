@@ -10,6 +10,7 @@
 #include "Model/GXUser.h"
 #include "Model/ModelDataTool.h"
 #include "Shop/GXMallGodLayer.h"
+#include "Shop/GXOldTVRExchangeLayer.h"
 #include "Shop/GXProductActions.h"
 #include "engine/base/Log.h"
 #include "engine/label/Label.h"
@@ -168,7 +169,11 @@ void GXMall::selectedsubLayerWithCell(GXBaseTableViewCell* cell, int tag) {
         return;
     }
     if (row == 3 && tag == GXMallEquip1Cell::kOldExchangeTag) {
-        engine::log("GXMall: the old-card exchange is not in the game yet");
+        GXOldTVRExchangeLayer* old = GXOldTVRExchangeLayer::create();
+        old->setContentSize(getContentSize());
+        old->setLayerDelegate(getLayerDelegate());
+        old->layoutSubLayers();
+        if (pushScreen) pushScreen(old);
         return;
     }
     static const char* const kBoxKeys[] = {"m1", "m10", "z10"};
