@@ -12,6 +12,7 @@
 #include "Shop/GXMallGodLayer.h"
 #include "Shop/GXOldTVRExchangeLayer.h"
 #include "Shop/GXProductActions.h"
+#include "Shop/GXShopScreenFrame.h"
 #include "engine/base/Log.h"
 #include "engine/label/Label.h"
 #include "engine/network/HttpRequest.h"
@@ -40,22 +41,9 @@ bool GXMall::init() {
 void GXMall::layoutSubLayers() {
     const engine::Size size = getContentSize();
     const float W = size.width, H = size.height;
-    if (auto* background = engine::Scale9Sprite::create("cardImage/card_bg2.png", {0, 0, 640, 650}, {5, 5, 630, 640})) {
-        background->setContentSize({W, H - 20});
-        background->setAnchorPoint({0, 1});
-        background->setPosition(0, H);
-        addChild(background);
-    }
-    engine::Sprite* plate = engine::Sprite::create("cardImage/title_bg.png");
-    const float plateHeight = plate ? plate->getContentSize().height : 60;
-    if (plate) {
-        plate->setAnchorPoint({0, 1});
-        plate->setPosition(0, H);
-        addChild(plate);
-    }
-    titleLabel = engine::Label::create("商  店", "Helvetica-Bold", 30);
-    titleLabel->setPosition((plate ? plate->getContentSize().width : W) / 2, H - plateHeight / 2);
-    addChild(titleLabel, 1);
+    const GXShopScreenFrame frame = GXShopScreenFrame::add(this, "cardImage/card_bg2.png", "商  店");
+    titleLabel = frame.title;
+    const float plateHeight = frame.plateHeight;
     if (auto* image = engine::Scale9Sprite::create("cardImage/button_pay.png", {0, 0, 114, 56})) {
         engine::ControlButton* recharge = engine::ControlButton::create(image);
         recharge->setPreferredSize({114, 56});

@@ -14,6 +14,7 @@
 #include "Model/GXUser.h"
 #include "Model/ModelDataTool.h"
 #include "Shop/GXImageTextItem.h"
+#include "Shop/GXShopScreenFrame.h"
 #include "engine/base/Log.h"
 #include "engine/label/Label.h"
 #include "engine/layers/Layer.h"
@@ -134,22 +135,9 @@ bool GXMallGodLayer::init() {
 void GXMallGodLayer::layoutSubLayers() {
     const engine::Size size = getContentSize();
     const float W = size.width, H = size.height;
-    if (auto* background = engine::Scale9Sprite::create("cardImage/card_bg2.png", {0, 0, 640, 650}, {5, 5, 630, 640})) {
-        background->setContentSize({W, H - 20});
-        background->setAnchorPoint({0, 1});
-        background->setPosition(0, H);
-        addChild(background);
-    }
-    engine::Sprite* plate = engine::Sprite::create("cardImage/title_bg.png");
-    const float plateHeight = plate ? plate->getContentSize().height : 60;
-    if (plate) {
-        plate->setAnchorPoint({0, 1});
-        plate->setPosition(0, H);
-        addChild(plate);
-    }
-    titleLabel = engine::Label::create("神卡兑换", kFont, 30);
-    titleLabel->setPosition((plate ? plate->getContentSize().width : W) / 2, H - plateHeight / 2);
-    addChild(titleLabel, 1);
+    const GXShopScreenFrame frame = GXShopScreenFrame::add(this, "cardImage/card_bg2.png", "神卡兑换");
+    titleLabel = frame.title;
+    const float plateHeight = frame.plateHeight;
     const float currencyTop = H - plateHeight - 10;
     if (auto* panel = engine::Scale9Sprite::create("cardImage/godshop_bg.png", {0, 0, 610, 624})) {
         panel->setContentSize({W - 30, currencyTop - 80 - 20});
@@ -174,21 +162,14 @@ void GXMallGodLayer::layoutSubLayers() {
         addChild(item);
         (line == 0 ? soulsItem : fragmentsItem) = item;
     }
-    if (auto* backImage = engine::Scale9Sprite::create("cardImage/button2_back.png", {0, 0, 90, 52})) {
-        engine::ControlButton* back = engine::ControlButton::create(backImage);
-        back->setPreferredSize({90, 52});
-        back->setTouchPriority(-128);
-        back->setPosition(W - 45, H - 28);
-        back->addTargetWithActionForControlEvents(this, &GXMallGodLayer::backClicked, engine::kControlEventTouchUpInside);
-        addChild(back, 1);
-    }
+    GXShopScreenFrame::addBackButton(this, [this] { backClicked(); });
     initTableViewWith({W - 40, currencyTop - 80 - 30});
     tableView->setAnchorPoint({0.5f, 1});
     tableView->ignoreAnchorPointForPosition(false);
     tableView->setPosition(W / 2, currencyTop - 80);
 }
 
-void GXMallGodLayer::backClicked(engine::Ref*, engine::ControlEvent) {
+void GXMallGodLayer::backClicked() {
     if (!markClosed()) return;
     if (GXLayerDelegate* hub = getLayerDelegate()) hub->backClick(this);
 }

@@ -55,7 +55,7 @@ protected:
 
 private:
     void sendExchange(int index, bool confirmed);
-    void backClicked(engine::Ref*, engine::ControlEvent);
+    void backClicked();
     void refreshCurrencies();
     size_t itemCount() const { return datas ? datas->count() : 0; }
 

@@ -8,6 +8,7 @@
 #include "Framework/GXTableView.h"
 #include "Model/Card.h"
 #include "Shop/GXOldTVRCell.h"
+#include "Shop/GXShopScreenFrame.h"
 #include "Shop/GXSelectedExchangeCard.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -34,37 +35,17 @@ bool GXOldTVRExchangeLayer::init() {
 void GXOldTVRExchangeLayer::layoutSubLayers() {
     const engine::Size size = getContentSize();
     const float W = size.width, H = size.height;
-    if (auto* background = engine::Scale9Sprite::create("cardImage/card_bg2.png", {0, 0, 640, 650}, {5, 5, 630, 640})) {
-        background->setContentSize({W, H - 20});
-        background->setAnchorPoint({0, 1});
-        background->setPosition(0, H);
-        addChild(background);
-    }
-    engine::Sprite* plate = engine::Sprite::create("cardImage/title_bg.png");
-    const float plateHeight = plate ? plate->getContentSize().height : 60;
-    if (plate) {
-        plate->setAnchorPoint({0, 1});
-        plate->setPosition(0, H);
-        addChild(plate);
-    }
-    titleLabel = engine::Label::create("兑换前代辉铠使", kFont, 30);
-    titleLabel->setPosition((plate ? plate->getContentSize().width : W) / 2, H - plateHeight / 2);
-    addChild(titleLabel, 1);
-    if (auto* backImage = engine::Scale9Sprite::create("cardImage/button2_back.png", {0, 0, 90, 52})) {
-        engine::ControlButton* back = engine::ControlButton::create(backImage);
-        back->setPreferredSize({90, 52});
-        back->setTouchPriority(-128);
-        back->setPosition(W - 45, H - 28);
-        back->addTargetWithActionForControlEvents(this, &GXOldTVRExchangeLayer::backClicked, engine::kControlEventTouchUpInside);
-        addChild(back, 1);
-    }
+    const GXShopScreenFrame frame = GXShopScreenFrame::add(this, "cardImage/card_bg2.png", "兑换前代辉铠使");
+    titleLabel = frame.title;
+    const float plateHeight = frame.plateHeight;
+    GXShopScreenFrame::addBackButton(this, [this] { backClicked(); });
     initTableViewWith({W, H - plateHeight - 20});
     tableView->setAnchorPoint({0, 1});
     tableView->ignoreAnchorPointForPosition(false);
     tableView->setPosition(0, H - plateHeight);
 }
 
-void GXOldTVRExchangeLayer::backClicked(engine::Ref*, engine::ControlEvent) {
+void GXOldTVRExchangeLayer::backClicked() {
     if (!markClosed()) return;
     if (GXLayerDelegate* hub = getLayerDelegate()) hub->backClick(this);
 }

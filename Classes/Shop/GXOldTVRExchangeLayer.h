@@ -50,7 +50,7 @@ protected:
     ~GXOldTVRExchangeLayer() override = default;
 
 private:
-    void backClicked(engine::Ref*, engine::ControlEvent);
+    void backClicked();
     float infoHeight() const;
 
     std::string info;

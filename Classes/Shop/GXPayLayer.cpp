@@ -13,6 +13,7 @@
 #include "Model/Server.h"
 #include "Platform/GXNavite.h"
 #include "Reward/GXRewardCell.h"
+#include "Shop/GXShopScreenFrame.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/label/Label.h"
@@ -27,10 +28,6 @@
 namespace {
 
 constexpr const char* kPaySuccess = "In_app_get_product_success";
-constexpr engine::Rect kBackgroundImage{0, 0, 640, 650};
-constexpr engine::Rect kBackgroundCentre{5, 5, 630, 640};
-constexpr engine::Size kBackButtonSize{90, 52};
-constexpr int kBackButtonPriority = -128;
 constexpr engine::Color3B kBlack{0, 0, 0};
 constexpr engine::Color3B kDescriptionColour{215, 12, 0};
 
@@ -67,34 +64,8 @@ Pay* GXPayLayer::getCurrentPack() const { return dynamic_cast<Pay*>(currentPack.
 // --- layout ------------------------------------------------------------------------------------
 
 void GXPayLayer::initLayer() {
-    const engine::Size size = getContentSize();
-    const float W = size.width, H = size.height;
-    if (auto* background = engine::Scale9Sprite::create("cardImage/card_bg3.png", kBackgroundImage, kBackgroundCentre)) {
-        background->setContentSize({W, H - 20});
-        background->setAnchorPoint({0, 1});
-        background->setPosition(0, H);
-        addChild(background);
-    }
-    engine::Sprite* plate = engine::Sprite::create("cardImage/title_bg.png");
-    if (plate) {
-        plate->setAnchorPoint({0, 1});
-        plate->setPosition(0, H);
-        addChild(plate);
-    }
-    titleLabel = engine::Label::create("充 值", "Helvetica-Bold", 30);
-    const engine::Size plateSize = plate ? plate->getContentSize() : engine::Size{W, 60};
-    titleLabel->setPosition(plateSize.width / 2, H - plateSize.height / 2);
-    addChild(titleLabel, 1);
-
-    if (auto* backImage = engine::Scale9Sprite::create("cardImage/button2_back.png", {0, 0, 90, 52})) {
-        engine::ControlButton* back = engine::ControlButton::create(backImage);
-        back->setPreferredSize(kBackButtonSize);
-        back->setTouchPriority(kBackButtonPriority);
-        back->setPosition(W - kBackButtonSize.width / 2, H - 28);
-        back->addTargetWithActionForControlEvents(this, &GXPayLayer::backClicked, engine::kControlEventTouchUpInside);
-        addChild(back, 1);
-        backButton = back;
-    }
+    titleLabel = GXShopScreenFrame::add(this, "cardImage/card_bg3.png", "充 值").title;
+    backButton = GXShopScreenFrame::addBackButton(this, [this] { backClick(); });
     initSubLayerView();
 }
 

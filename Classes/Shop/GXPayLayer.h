@@ -77,7 +77,6 @@ protected:
     ~GXPayLayer() override;
 
 private:
-    void backClicked(engine::Ref*, engine::ControlEvent) { backClick(); }
     size_t packCount() const;
     unsigned vipBannerRow() const { return static_cast<unsigned>(headerRows - 1); }
 

@@ -187,26 +187,18 @@ private:
     Draws draws_;
 };
 
-GameAnswer buyBag(GameRequest& request)
+// A product that costs crystals and changes one of the player's figures.
+GameServer::Handler crystalProduct(int price, int Player::*figure, int amount)
 {
-    Player& player = *request.player;
-    if (player.money2 < kBagPrice) return {refusal(GameServer::kNeedRecharge, "晶石不足，是否前往充值？")};
-    player.money2 -= kBagPrice;
-    player.maxBag += kBagNumber;
-    GameAnswer answer;
-    answer.changed = &player;
-    return answer;
-}
-
-GameAnswer buySkipFight(GameRequest& request)
-{
-    Player& player = *request.player;
-    if (player.money2 < kSkipPrice) return {refusal(GameServer::kNeedRecharge, "晶石不足，是否前往充值？")};
-    player.money2 -= kSkipPrice;
-    player.skipFight += kSkipNumber;
-    GameAnswer answer;
-    answer.changed = &player;
-    return answer;
+    return [=](GameRequest& request) -> GameAnswer {
+        Player& player = *request.player;
+        if (player.money2 < price) return {refusal(GameServer::kNeedRecharge, "晶石不足，是否前往充值？")};
+        player.money2 -= price;
+        player.*figure += amount;
+        GameAnswer answer;
+        answer.changed = &player;
+        return answer;
+    };
 }
 
 }  // namespace
@@ -219,6 +211,7 @@ void addShopEndpoints(GameServer& server, std::uint64_t seed)
     server.add("shop/index", Access::Session, Envelope::Full, shopIndex);
     server.add("shop/luckly_card", Access::Session, Envelope::Full, [shop](GameRequest& r) { return shop->lucklyCard(r); });
     server.add("shop/buy_pack", Access::Session, Envelope::Full, [shop](GameRequest& r) { return shop->buyPack(r); });
-    server.add("shop/buy_bag", Access::Session, Envelope::Full, buyBag);
-    server.add("shop/buy_skip_fight", Access::Session, Envelope::Full, buySkipFight);
+    server.add("shop/buy_bag", Access::Session, Envelope::Full, crystalProduct(kBagPrice, &Player::maxBag, kBagNumber));
+    server.add("shop/buy_skip_fight", Access::Session, Envelope::Full,
+               crystalProduct(kSkipPrice, &Player::skipFight, kSkipNumber));
 }

@@ -16,17 +16,8 @@ TEST_F(ShopEndToEnd, ADrawARefusalAndARechargeThroughTheDesktopStore) {
     const int port = server.httpPort();
     ASSERT_GT(port, 0) << "gxserver did not report its ports";
     const e2e::ClientRun run = play(port, "shop",
+                                    e2e::signUpScript("商店测试") +
                                     e2e::script({
-                                        "expect-text 一区 星辰 30",
-                                        "tap-image welcome/buttonStar0.png",
-                                        "expect-text 选择一个黄金辉铠使 15",
-                                        "tap-image cardsy/card_equip1_9_face.png",
-                                        "wait 0.5",
-                                        "tap-image cardImage/button_big_sure.png",
-                                        "expect-text 填写昵称 5",
-                                        "type 商店测试",
-                                        "tap-image cardImage/button_big_sure.png",
-                                        "expect-text 商店测试 15",
                                         "tap-image homeImage/nav_button_6_0.png",
                                         "expect-text 潘多拉宝盒 10",
                                         "expect-text 商  店",

@@ -1,7 +1,7 @@
 // The god-card exchange pushed from the shop: its catalogue rows, the confirmation round with
 // "confirm_do=1", the currencies after an exchange, and the item a confirmation buys when a
 // second tap came while the first exchange was out.
-#include "../home/HubTestSupport.h"
+#include "ShopTestSupport.h"
 
 #include "Fight/GXGetCardLayer.h"
 #include "Framework/GXItemSprite.h"
@@ -28,25 +28,16 @@ constexpr const char* kCatalogue = R"({"ok":1,"info":"神卡兑换：花费神�
   {"type":2,"cid":3,"ico":3,"sort":1,"star":1,"level":1,"name":"白鸟圣衣","price":300},
   {"type":0,"cid":0,"ico":0,"sort":0,"star":0,"level":1,"name":"神秘卡牌","price":0}]})";
 
-class GodExchangeTest : public HubTest {
+class GodExchangeTest : public shoptest::ShopTest {
 protected:
     void SetUp() override {
-        HubTest::SetUp();
-        useWindow(640, 1136);
+        ShopTest::SetUp();
         user->setVMoneyS4(500);
     }
     GXMallGodLayer* openGodExchange() {
-        server->answerOnce(url("shop/index"), HttpReply::ok(R"({"ok":1,"price_list":{"m1":100,"m10":900},"product_list":[]})"));
         server->answerOnce(url("shop/product_list_sort_4"), HttpReply::ok(kCatalogue));
-        showHubAfterLogin();
-        tapTab(GXMainScene::kShopTab);
-        run(0.5);
-        auto* mall = dynamic_cast<GXMall*>(main->getContentRoot()->getChildByTag(GXMall::kTag));
-        auto* row3 = dynamic_cast<GXBaseTableViewCell*>(mall->tableCellAtIndex(mall->getTableView(), 3));
-        row3->setIdx(3);
-        mall->selectedsubLayerWithCell(row3, 10);  // the god exchange entry
-        run(0.5);
-        return dynamic_cast<GXMallGodLayer*>(main->topLayer());
+        openShop(R"({"ok":1,"price_list":{"m1":100,"m10":900},"product_list":[]})");
+        return dynamic_cast<GXMallGodLayer*>(pressArmourRow(GXMallEquip1Cell::kGodExchangeTag));
     }
     std::vector<engine::MenuItem*> exchangeButtons(GXMallGodLayer* god) const {
         std::vector<engine::MenuItem*> buttons;

@@ -1,12 +1,13 @@
 // The old-card exchange pushed from the shop: the slot panel sized by the server's number of
 // materials, the chooser with its maximum and its tick boxes, the bids sent (full or not),
 // the slots emptied by a success and kept by a refusal, and how the chooser looks.
-#include "../home/HubTestSupport.h"
+#include "ShopTestSupport.h"
 
 #include "Card/GXCardCell.h"
 #include "Framework/GXTableView.h"
 #include "Model/Card.h"
 #include "Shop/GXMall.h"
+#include "Shop/GXMallCells.h"
 #include "Shop/GXOldTVRCell.h"
 #include "Shop/GXOldTVRExchangeLayer.h"
 #include "Shop/GXSelectedExchangeCard.h"
@@ -30,26 +31,14 @@ std::string candidates(int count) {
     return R"({"ok":1,"card_list":[)" + list + "]}";
 }
 
-class OldExchangeTest : public HubTest {
+class OldExchangeTest : public shoptest::ShopTest {
 protected:
-    void SetUp() override {
-        HubTest::SetUp();
-        useWindow(640, 1136);
-    }
     GXOldTVRExchangeLayer* openOldExchange(int stuffNumber = 4) {
-        server->answerOnce(url("shop/index"), HttpReply::ok(R"({"ok":1,"price_list":{"m1":100},"is_exchange_lc":1,"product_list":[]})"));
         server->answerOnce(url("card/exchange_lc"),
                            HttpReply::ok(R"({"ok":1,"info":"选择4张青铜或白银辉铠使兑换一名前代黄金辉铠使。","stuff_number":)" +
                                          std::to_string(stuffNumber) + "}"));
-        showHubAfterLogin();
-        tapTab(GXMainScene::kShopTab);
-        run(0.5);
-        auto* mall = dynamic_cast<GXMall*>(main->getContentRoot()->getChildByTag(GXMall::kTag));
-        auto* row3 = dynamic_cast<GXBaseTableViewCell*>(mall->tableCellAtIndex(mall->getTableView(), 3));
-        row3->setIdx(3);
-        mall->selectedsubLayerWithCell(row3, 11);
-        run(0.5);
-        return dynamic_cast<GXOldTVRExchangeLayer*>(main->topLayer());
+        openShop(R"({"ok":1,"price_list":{"m1":100},"is_exchange_lc":1,"product_list":[]})");
+        return dynamic_cast<GXOldTVRExchangeLayer*>(pressArmourRow(GXMallEquip1Cell::kOldExchangeTag));
     }
     GXOldTVRCell* slots(GXOldTVRExchangeLayer* old) const {
         return dynamic_cast<GXOldTVRCell*>(old->getTableView()->cellAtIndex(1));
