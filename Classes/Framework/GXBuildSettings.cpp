@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kLocalEntryServer = "http://127.0.0.1:8600";
 constexpr const char* kLocalSignSalt = "gx-standin-salt1";
 constexpr const char* kClientVersion = "1.5.0";
+// The stand-in server's default store secret (its --store-secret).
+constexpr const char* kLocalStoreSecret = "gx-standin-store-secret";
 // Stand-in kits in the shapes the payment kits use: kind 1 a 12-digit id with a 16-digit hex
 // key, kind 4 a 7-digit id with a 32-digit hex key.
 constexpr const char* kLocalKit1Id = "300008000001";
@@ -58,7 +60,10 @@ void GXBuildSettings::reload() {
 }
 
 GXBuildSettings::GXBuildSettings()
-    : entryServer_(kLocalEntryServer), signSalt_(kLocalSignSalt), clientVersion_(kClientVersion) {
+    : entryServer_(kLocalEntryServer),
+      signSalt_(kLocalSignSalt),
+      clientVersion_(kClientVersion),
+      storeSecret_(kLocalStoreSecret) {
     paymentKits_[1] = {kLocalKit1Id, kLocalKit1Key};
     paymentKits_[4] = {kLocalKit4Id, kLocalKit4Key};
     if (const char* file = environment("GX_SETTINGS_FILE")) loadFile(file);
@@ -68,6 +73,7 @@ GXBuildSettings::GXBuildSettings()
 void GXBuildSettings::loadEnvironment() {
     if (const char* entry = environment("GX_ENTRY_SERVER")) setEntryServer(entry);
     if (const char* salt = environment("GX_SIGN_SALT")) setSignSalt(salt);
+    if (const char* secret = environment("GX_STORE_SECRET")) setStoreSecret(secret);
 }
 
 void GXBuildSettings::setEntryServer(const std::string& url) { entryServer_ = withoutTrailingSlash(url); }
@@ -107,6 +113,7 @@ bool GXBuildSettings::loadFile(const std::string& path) {
     if (auto* entry = text_of("entry_server")) setEntryServer(*entry);
     if (auto* salt = text_of("sign_salt")) setSignSalt(*salt);
     if (auto* version = text_of("client_version")) setClientVersion(*version);
+    if (auto* secret = text_of("store_secret")) setStoreSecret(*secret);
     auto kits = file.find("payment_kits");
     if (kits != file.end() && kits->is_object()) {
         for (auto& [kind, kit] : kits->items()) {

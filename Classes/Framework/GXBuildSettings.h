@@ -1,19 +1,20 @@
 #pragma once
 // The build settings of the client, in one place: the entry server's address, the salt that
-// signs the first contact, the client version and the payment kits' application ids and keys.
+// signs the first contact, the client version, the payment kits' application ids and keys and
+// the secret the desktop's simulated store signs its receipts with (shared with gxserver).
 //
 // The values built in are those for local play against the stand-in server. Anything can be
 // changed without recompiling, later sources winning:
 //   1. a JSON file named by the environment variable GX_SETTINGS_FILE:
 //        {"entry_server": "http://10.0.0.5:8600", "sign_salt": "...16 characters...",
-//         "client_version": "1.5.0",
+//         "client_version": "1.5.0", "store_secret": "...",
 //         "payment_kits": {"1": {"app_id": "...", "app_key": "..."}, "4": {...}}}
 //      (every member optional);
-//   2. the environment variables GX_ENTRY_SERVER and GX_SIGN_SALT;
+//   2. the environment variables GX_ENTRY_SERVER, GX_SIGN_SALT and GX_STORE_SECRET;
 //   3. what the host sets at start (the desktop host's --entry flag).
 // A salt that is not 16 characters long is refused (logged, the previous salt stays): the
-// entry server would refuse every first contact signed with it. The salt and the payment
-// keys are secrets: they never appear in the log, and describe() leaves them out.
+// entry server would refuse every first contact signed with it. The salt, the store secret and
+// the payment keys are secrets: they never appear in the log, and describe() leaves them out.
 
 #include <map>
 #include <string>
@@ -41,6 +42,9 @@ public:
     const std::string& getClientVersion() const { return clientVersion_; }
     void setClientVersion(const std::string& version) { clientVersion_ = version; }
 
+    const std::string& getStoreSecret() const { return storeSecret_; }
+    void setStoreSecret(const std::string& secret) { storeSecret_ = secret; }
+
     // The kit of a payment kind; kinds without one get empty texts.
     GXPaymentKit paymentKit(int kind) const;
     void setPaymentKit(int kind, GXPaymentKit kit) { paymentKits_[kind] = std::move(kit); }
@@ -57,5 +61,6 @@ private:
     std::string entryServer_;
     std::string signSalt_;
     std::string clientVersion_;
+    std::string storeSecret_;
     std::map<int, GXPaymentKit> paymentKits_;
 };

@@ -1,6 +1,8 @@
 #include "Home/GXMainScene.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "Boss/GXBossScene.h"
 #include "Card/GXCardDetailLayer.h"
@@ -13,6 +15,7 @@
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
+#include "Framework/GXScreenHooks.h"
 #include "Framework/GXSounds.h"
 #include "Home/GXBadge.h"
 #include "Home/GXFloatUserinfoLayer.h"
@@ -23,6 +26,10 @@
 #include "Net/BroadCastSprite.h"
 #include "Platform/FollowWXLayer.h"
 #include "Platform/GXNavite.h"
+#include "Platform/GXPendingReceipts.h"
+#include "Shop/GXMall.h"
+#include "Shop/GXPayFloatLayer.h"
+#include "Shop/GXPayLayer.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Assert.h"
@@ -44,6 +51,7 @@ constexpr int kQuitAlertTag = 10;
 constexpr int kLockLabelZ = GXScene::kLoadingZOrder + 1;
 constexpr int kPayButtonPriority = 3;
 constexpr int kFloatZ = 10;
+constexpr int kPayFloatZ = 6;
 constexpr int kDialogueZ = 30;  // over everything of the hub
 // Tabs 2 and 3 leave this much of the content root free at its top.
 constexpr float kTabTopMargin = 16;
@@ -163,6 +171,12 @@ bool GXMainScene::init() {
                                  [](int kind, const std::string& receipt) {
                                      if (instance) instance->postIAPValidateData(kind, receipt);
                                  }});
+    // "去充值" of a not-enough-crystals alert, from any screen.
+    GXScreenHooks::setRechargeOpener([] {
+        if (instance) instance->goPayLayer();
+    });
+    // Purchases that were not settled before the last logout or exit.
+    sendStoredReceipts();
     return true;
 }
 
@@ -452,7 +466,17 @@ void GXMainScene::switchLayerWithIndex(int index) {
         }
         case kArenaTab: notYetAvailable("the arena (tab 4)"); break;
         case kRankTab: notYetAvailable("the zodiac ranking (tab 5)"); break;
-        case kShopTab: notYetAvailable("the shop (tab 6)"); break;
+        case kShopTab: {
+            GXMall* shop = GXMall::create();
+            shop->setLayerDelegate(this);
+            shop->pushScreen = [](GXBaseLayer* screen) {
+                if (instance) instance->pushLayer(screen);
+            };
+            shop->setContentSize(contentRoot->getContentSize());
+            slideTabIn(shop, rootHeight, kTabMoveDuration);
+            shop->layoutSubLayers();
+            break;
+        }
         default: break;
     }
 }
@@ -546,7 +570,17 @@ void GXMainScene::goRewardLayer() { notYetAvailable("the awards screen"); }
 void GXMainScene::goAtlasLayer() { notYetAvailable("the atlas"); }
 void GXMainScene::goHelpLayer() { notYetAvailable("the help page"); }
 void GXMainScene::goMessageLayer() { notYetAvailable("the messages screen"); }
-void GXMainScene::goPayLayer() { notYetAvailable("the recharge screen"); }
+void GXMainScene::goPayLayer() {
+    GXPayLayer* pay = GXPayLayer::create();
+    pay->setContentSize({getContentSize().width, contentRoot->getContentSize().height});
+    pay->setLayerDelegate(this);
+    pay->postURL("pay/product_list", "payChannel=iap");
+    pay->initLayer();
+    pay->rewardFloatOpener = [](engine::Array* rewards) {
+        if (instance) instance->payFloatLayer(rewards);
+    };
+    pushLayer(pay);
+}
 void GXMainScene::goSetLayer() { notYetAvailable("the settings screen"); }
 void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }
 void GXMainScene::goWorldBossScene() {
@@ -561,8 +595,10 @@ void GXMainScene::showFollowGiftLayer() {
 void GXMainScene::openBBS() { GXNavite::getInstance()->openBBS(); }
 
 void GXMainScene::goldPaySelectedButton(engine::Ref* /*sender*/) {
-    // The recharge and card detail screens lock the button while they exist.
-    if (payButtonLocked || isPayButtonLocked()) return;
+    // The recharge and card detail screens lock the button while they exist; the lock this
+    // button set ends with the recharge screen it opened.
+    if (payButtonLocked && !GXPayLayer::isOpen()) payButtonLocked = false;
+    if (payButtonLocked || isPayButtonLocked() || GXPayLayer::isOpen()) return;
     goPayLayer();
     payButtonLocked = true;
 }
@@ -577,7 +613,14 @@ void GXMainScene::goUserinfo(int uid) {
 }
 void GXMainScene::goFloatArenaRankListLayer() { notYetAvailable("the arena ranking float"); }
 void GXMainScene::goAwardLayer() { notYetAvailable("the award float"); }
-void GXMainScene::payFloatLayer(engine::Array* /*items*/) { notYetAvailable("the recharge award float"); }
+void GXMainScene::payFloatLayer(engine::Array* items) {
+    GXPayFloatLayer* rewards = GXPayFloatLayer::create();
+    rewards->setAnchorPoint({0, 1});
+    rewards->ignoreAnchorPointForPosition(false);
+    rewards->setPosition(0, getContentSize().height);
+    addChild(rewards, kPayFloatZ);
+    rewards->initDataWithArray(items);
+}
 void GXMainScene::showSignInLayerWithArray(engine::Array* /*items*/) { notYetAvailable("the sign-in awards"); }
 void GXMainScene::showFightFinishAward() {
     // The due award stays due (dialogAward is left at 1) until its screen can show it.
@@ -727,30 +770,65 @@ void GXMainScene::applicationWillEnterForeground() {
 }
 
 void GXMainScene::postIAPValidateData(int /*type*/, const std::string& receiptData) {
-    const std::string params = "receiptData=" + receiptData + "&pfid=" + GXNavite::getInstance()->getPlatformKey() +
-                               "&payChannel=iap&ver=" + GXBuildSettings::shared().getClientVersion();
+    // The host's hand-over and the resend after sign-in may bring the same receipt twice.
+    if (receiptData == currentValidation ||
+        std::find(waitingValidations.begin(), waitingValidations.end(), receiptData) != waitingValidations.end())
+        return;
+    waitingValidations.push_back(receiptData);
     // The registry would drop a second receipt while the first is outstanding.
-    if (validationPending) {
-        waitingValidations.push_back(params);
+    if (!validationPending) sendNextValidation();
+}
+
+void GXMainScene::sendStoredReceipts() {
+    for (const GXPendingReceipts::Receipt& receipt : GXPendingReceipts::all())
+        postIAPValidateData(receipt.kind, receipt.encoded);
+}
+
+void GXMainScene::sendNextValidation() {
+    GXUser* user = GXUser::sharedInstance();
+    if (!user->getToken() || user->getToken()->getString().empty()) {
+        // Signed out: the stored receipts go after the next sign-in.
+        waitingValidations.clear();
         return;
     }
-    sendValidation(params);
+    while (!waitingValidations.empty() && !validationPending) {
+        std::string receipt = std::move(waitingValidations.front());
+        waitingValidations.pop_front();
+        const std::string params = "receiptData=" + receipt + "&pfid=" + GXNavite::getInstance()->getPlatformKey() +
+                                   "&payChannel=iap&ver=" + GXBuildSettings::shared().getClientVersion();
+        validationPending = postURLWithTag("pay/order_1/", params, kPurchaseValidationTag) != nullptr;
+        if (validationPending) currentValidation = std::move(receipt);
+    }
 }
 
-void GXMainScene::sendValidation(const std::string& params) {
-    validationPending = postURLWithTag("pay/order_1/", params, kPurchaseValidationTag) != nullptr;
+namespace {
+
+// The receipt a validation request carries, as it was sent.
+std::string receiptOf(const engine::HttpRequest& request) {
+    const std::string& body = request.getRequestData();
+    static constexpr std::string_view kField = "receiptData=";
+    if (body.rfind(kField, 0) != 0) return {};
+    return body.substr(kField.size(), body.find('&') - kField.size());
 }
+
+}  // namespace
 
 void GXMainScene::requestFinish(engine::HttpClient* client, engine::HttpResponse* response) {
-    const bool validation = response->getRequest() && response->getRequest()->getTag() == kPurchaseValidationTag;
+    engine::HttpRequest* request = response->getRequest();
+    const bool validation = request && request->getTag() == kPurchaseValidationTag;
     GXBaseScene::requestFinish(client, response);
-    // Answered or failed (a failure keeps its own retry alert): the next receipt may go.
     if (!validation) return;
+    // Credited (or credited before) and refused are the server's last word on a receipt; a
+    // transfer failure or an expired login leaves it for the retry or the next sign-in.
+    if (response->isSucceeded()) {
+        const int status = JsonValue::parse(response->getResponseData())["ok"].getInt();
+        if (status == kStatusSuccess || status == 0) GXPendingReceipts::remove(receiptOf(*request));
+    }
+    // Answered or failed (a failure keeps its own retry alert): the next receipt may go.
+    if (receiptOf(*request) != currentValidation) return;  // a retry's answer
     validationPending = false;
-    if (waitingValidations.empty()) return;
-    const std::string next = std::move(waitingValidations.front());
-    waitingValidations.pop_front();
-    sendValidation(next);
+    currentValidation.clear();
+    sendNextValidation();
 }
 
 void GXMainScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {

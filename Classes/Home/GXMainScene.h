@@ -175,8 +175,11 @@ public:
     void requestUpdateUserData();
     void applicationWillEnterForeground();
     // "pay/order_1/" with the receipt as the bridge encoded it. One validation is sent at a
-    // time; receipts that finish meanwhile wait their turn (the player has paid for each).
+    // time; receipts that finish meanwhile wait their turn (the player has paid for each). A
+    // receipt the server credited or refused leaves the stored pending receipts; the rest are
+    // sent again by the next hub (sendStoredReceipts, at its start).
     void postIAPValidateData(int type, const std::string& receiptData);
+    void sendStoredReceipts();
     void netJsonDataProcess(JsonValue value, engine::HttpResponse* response) override;
     void requestFinish(engine::HttpClient* client, engine::HttpResponse* response) override;
 
@@ -217,7 +220,7 @@ private:
     // One log line for a screen that is not in the game yet.
     static void notYetAvailable(const char* what);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
-    void sendValidation(const std::string& params);
+    void sendNextValidation();
 
     engine::RefPtr<engine::Array> Teams_;
     engine::RefPtr<engine::Array> MPopLayerStack_;
@@ -232,7 +235,8 @@ private:
     bool homeShownOnce = false;
     int guideWaitingIndex_ = -1;
     bool validationPending = false;
-    std::deque<std::string> waitingValidations;  // bodies of receipts not sent yet
+    std::string currentValidation;               // the receipt out for validation
+    std::deque<std::string> waitingValidations;  // receipts not sent yet
 
     // Children (the scene graph owns them; the content root is also held by the stack).
     GXBaseLayer* contentRoot = nullptr;

@@ -189,6 +189,9 @@ void GXUser::payInfoArrived(const std::string& body) {
         info->setObject(engine::String::create(std::to_string(getVIP())), "vip");
         notifications.postNotification("NeedRefresDisplayhUserInfoNOtification", info);
     }
+    // Only an answer that carries the VIP progress announces it: an expired or failed answer
+    // would otherwise blank the recharge screen's banner.
+    if (!value.has("next_vip")) return;
     auto* product = engine::Dictionary::create();
     product->setObject(engine::String::create(value["next_vip_info"].getString()), "vipinfo");
     product->setObject(engine::Integer::create(value["next_vip"].getInt()), "vipLelve");

@@ -6,6 +6,8 @@
 #include <random>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXTools.h"
 #include "Model/JsonValue.h"
@@ -30,10 +32,12 @@ struct StorePack {
     const char* product;
     const char* caption;
 };
-constexpr std::array<StorePack, 4> kStorePacks{{{6, "gx.crystal.60", "60晶石"},
-                                                 {30, "gx.crystal.300", "300晶石"},
-                                                 {98, "gx.crystal.980", "980晶石"},
-                                                 {198, "gx.crystal.1980", "1980晶石"}}};
+constexpr std::array<StorePack, 6> kStorePacks{{{6, "cs_6", "60晶石"},
+                                                 {30, "cs_30", "300晶石"},
+                                                 {98, "cs_98", "980晶石"},
+                                                 {198, "cs_198", "1980晶石"},
+                                                 {328, "cs_328", "3280晶石"},
+                                                 {648, "cs_648", "6480晶石"}}};
 
 std::string randomHex(size_t digits) {
     std::random_device source;
@@ -45,6 +49,11 @@ std::string randomHex(size_t digits) {
     }
     hex.resize(digits);
     return hex;
+}
+
+bool storePanelOnStage() {
+    engine::Scene* scene = GXDesktopOverlay::currentScene();
+    return scene && scene->getChildByName(GXStoreConfirmLayer::kName);
 }
 
 GXDesktopWebPanel* webPanelOnStage() {
@@ -193,8 +202,16 @@ std::string GXDesktopNavite::productForPrice(int price) {
     return pack ? pack->product : std::string();
 }
 
-std::string GXDesktopNavite::storeReceipt(const std::string& product, const std::string& order) {
-    return "gxstore:" + product + ":" + order;
+std::string GXDesktopNavite::storeReceipt(int price, const std::string& serverId, const std::string& order,
+                                          long long ts) {
+    const std::string signingText = order + "\n" + std::to_string(price) + "\n" + serverId + "\n" + std::to_string(ts);
+    const nlohmann::json receipt = {
+        {"order", order},
+        {"price", price},
+        {"sid", serverId},
+        {"ts", ts},
+        {"sig", engine::hmacSha256Hex(GXBuildSettings::shared().getStoreSecret(), signingText)}};
+    return receipt.dump();
 }
 
 void GXDesktopNavite::sdkPay(int price, const std::string& serverId) {
@@ -205,21 +222,33 @@ void GXDesktopNavite::sdkPay(int price, const std::string& serverId) {
         return;
     }
     engine::log("desktop store: %s for server %s", pack->product, serverId.c_str());
-    confirmPurchase(pack->product, std::string("购买") + pack->caption + "，支付" + std::to_string(price) + "元？");
+    confirmPurchase(pack->product, std::string("购买") + pack->caption + "，支付" + std::to_string(price) + "元？",
+                    [price, serverId] {
+                        const auto now = std::chrono::system_clock::now().time_since_epoch();
+                        return storeReceipt(price, serverId, newOrderId(),
+                                            std::chrono::duration_cast<std::chrono::seconds>(now).count());
+                    });
 }
 
 void GXDesktopNavite::startPayProduct(int kind, const std::string& productId, const std::string&, const std::string&,
                                       const std::string&) {
     engine::log("desktop store: product %s (kind %d)", productId.c_str(), kind);
-    confirmPurchase(productId, "购买 " + productId + "？");
+    // The payment kits' own products: the stand-in server has no receipt check for them.
+    confirmPurchase(productId, "购买 " + productId + "？", [productId] { return "kit:" + productId + ":" + newOrderId(); });
 }
 
-void GXDesktopNavite::confirmPurchase(const std::string& product, const std::string& caption) {
+void GXDesktopNavite::confirmPurchase(const std::string& product, const std::string& caption,
+                                      std::function<std::string()> receipt) {
+    if (storePanelOnStage()) {
+        // A second tap on a pack while the first purchase is being confirmed.
+        engine::logAt(engine::LogLevel::Warning, "desktop store: %s refused, a purchase is already open", product.c_str());
+        return;
+    }
     auto* panel = GXStoreConfirmLayer::create(
         caption,
-        [product] {
+        [product, receipt = std::move(receipt)] {
             engine::log("desktop store: %s paid", product.c_str());
-            GXNavite::hostTransactionFinished(storeReceipt(product, newOrderId()), kStoreKind);
+            GXNavite::hostTransactionFinished(receipt(), kStoreKind);
         },
         [product] {
             engine::log("desktop store: %s cancelled", product.c_str());

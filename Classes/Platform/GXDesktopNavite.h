@@ -14,9 +14,11 @@
 //   Options::openLinks is set;
 // - analytics events are logged;
 // - the store is simulated: a purchase shows a confirmation panel and, on confirm, hands a
-//   receipt to the transaction-finished path, as a phone's store would;
+//   signed receipt to the transaction-finished path, as a phone's store would. One purchase
+//   at a time: a second pay while the panel is open is refused (logged);
 // - the web view is an engine panel that shows the page's text (GXDesktopWebPanel).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,16 +70,20 @@ public:
     void updateURL(const std::string& url) override;
     void removeWebView() override;
 
-    // The store product of a pack price ("gx.crystal.60" for 6 yuan); empty for unknown prices.
+    // The store product of a pack price ("cs_6" for 6 yuan); empty for unknown prices.
     static std::string productForPrice(int price);
-    // "gxstore:<product>:<order>", the receipt form the stand-in game server checks.
-    static std::string storeReceipt(const std::string& product, const std::string& order);
+    // The receipt the stand-in game server checks: the compact JSON {"order", "price", "sid",
+    // "ts", "sig"}, sig being the hex HMAC-SHA256 under the store secret (a build setting) of
+    // order, price, sid and ts, each on a line of its own.
+    static std::string storeReceipt(int price, const std::string& serverId, const std::string& order, long long ts);
 
 private:
     std::string account();
     void loadIdentity();
     void signInAnswered(const std::string& body, bool transferred);
-    void confirmPurchase(const std::string& product, const std::string& caption);
+    // Shows the panel; on confirm, `receipt` makes the receipt of the purchase.
+    void confirmPurchase(const std::string& product, const std::string& caption,
+                         std::function<std::string()> receipt);
     void openLink(const char* what, const std::string& url);
 
     Options options_;

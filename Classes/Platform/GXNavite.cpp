@@ -6,6 +6,7 @@
 #include "Framework/GXUserRequests.h"
 #include "Model/GXUser.h"
 #include "Platform/GXNaviteHost.h"
+#include "Platform/GXPendingReceipts.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/core/Director.h"
@@ -119,12 +120,15 @@ void GXNavite::hostPaySucceeded() { hostPostNotification("NeedRefresDisplayhUser
 void GXNavite::hostTransactionFinished(std::string receipt, int kind) {
     engine::log("type=%d", kind);
     engine::MainThreadQueue::shared().post([receipt = std::move(receipt), kind] {
+        // Kept first: the hub may be gone (logged out) or its answer may never come.
+        const std::string encoded = encodeReceipt(kind, receipt);
+        GXPendingReceipts::add(kind, encoded);
         const MainSceneHooks& hooks = getInstance()->hooks_;
         if (!hooks.postIAPValidateData) {
-            engine::logAt(engine::LogLevel::Warning, "navite: a purchase finished but no main scene validates it");
+            engine::log("navite: a purchase finished before the hub; it is sent after the next sign-in");
             return;
         }
-        hooks.postIAPValidateData(kind, encodeReceipt(kind, receipt));
+        hooks.postIAPValidateData(kind, encoded);
     });
 }
 

@@ -74,8 +74,9 @@ public:
     static void hostPostNotification(std::string name);
     // A purchase completed on the host's side: the user state asks for the new pay information.
     static void hostPaySucceeded();
-    // A purchase finished with its receipt: logged as "type=<kind>", encoded (encodeReceipt) and
-    // handed to the main scene for validation.
+    // A purchase finished with its receipt: logged as "type=<kind>", encoded (encodeReceipt),
+    // kept among the pending receipts (GXPendingReceipts) and handed to the main scene for
+    // validation; without a main scene it waits there for the next sign-in.
     static void hostTransactionFinished(std::string receipt, int kind);
     // Kind 2 receipts travel as Base64 and then URL-encoded; other kinds unchanged.
     static std::string encodeReceipt(int kind, const std::string& receipt);

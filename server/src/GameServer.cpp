@@ -5,6 +5,9 @@
 #include "engine/base/Log.h"
 
 void addStageEndpoints(GameServer& server);  // StageEndpoints.cpp
+void addPayEndpoints(GameServer& server);    // PayEndpoints.cpp
+void addShopEndpoints(GameServer& server, std::uint64_t seed);  // ShopEndpoints.cpp
+void addExchangeEndpoints(GameServer& server);  // ExchangeEndpoints.cpp
 
 std::string dumpAnswer(const nlohmann::json& answer)
 {
@@ -19,6 +22,9 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addHubEndpoints(*this);
     addStageEndpoints(*this);
     addCardEndpoints(*this);
+    addPayEndpoints(*this);
+    addShopEndpoints(*this, world.seed());
+    addExchangeEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

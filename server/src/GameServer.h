@@ -77,6 +77,7 @@ public:
     void add(const std::string& path, Access access, Envelope envelope, Handler handler);
 
     static constexpr int kExpired = -1000;
+    static constexpr int kNeedRecharge = 100;  // crystals lack: the client offers to recharge
 
     // The stand-in platform's accounts, on this port as "platform/signin".
     PlatformAccounts& platform() { return platform_; }

@@ -1,6 +1,7 @@
 #include "ServerOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -52,6 +53,8 @@ std::string usageText()
         "  --state FILE           keep the world in this SQLite file (default: in memory only)\n"
         "  --salt TEXT            request-signing salt of the first contact (default: GX_SIGN_SALT\n"
         "                         from the environment, else the local-play salt)\n"
+        "  --store-secret TEXT    signs the simulated store's receipts (default: GX_STORE_SECRET\n"
+        "                         from the environment, else the local-play secret)\n"
         "  --ranges FILE          picture-number ranges shared with the content generator\n"
         "                         (default: resource/ranges.json of the source tree)\n"
         "  --packages LIST        comma-separated resource packages named by \"init\"\n"
@@ -83,6 +86,7 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args,
     ServerOptions options;
     options.rangesPath = GX_DEFAULT_RANGES_FILE;
     if (environmentSalt && !environmentSalt->empty()) options.signSalt = *environmentSalt;
+    if (const char* secret = std::getenv("GX_STORE_SECRET"); secret && *secret) options.storeSecret = secret;
 
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> valued = {
@@ -93,6 +97,7 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args,
         {"--seed", [&](const std::string& v) { return parseNumber(v, options.seed); }},
         {"--state", [&](const std::string& v) { options.statePath = v; return !v.empty(); }},
         {"--salt", [&](const std::string& v) { options.signSalt = v; return !v.empty(); }},
+        {"--store-secret", [&](const std::string& v) { options.storeSecret = v; return !v.empty(); }},
         {"--ranges", [&](const std::string& v) { options.rangesPath = v; return !v.empty(); }},
         {"--packages", [&](const std::string& v) { options.packages = splitList(v); return true; }},
         {"--affiche", [&](const std::string& v) { return parseNumber(v, options.affiche) && options.affiche >= 0; }},

@@ -17,6 +17,9 @@ struct ServerOptions {
     // Request-signing salt shared with the client ("sc" of the first contact). Also read from
     // the environment variable GX_SIGN_SALT; the flag wins.
     std::string signSalt = "gx-standin-salt1";
+    // Signs the simulated store's receipts; shared with the client's desktop store. Also read
+    // from the environment variable GX_STORE_SECRET; the flag wins. Never logged.
+    std::string storeSecret = "gx-standin-store-secret";
     std::string rangesPath;           // picture-number ranges shared with the content generator
     int affiche = 0;                  // notice page id of the "init" answer, 0 = none
     std::vector<std::string> packages{"gx_patch_1.zip"};  // resource packages listed by "init"

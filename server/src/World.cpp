@@ -8,18 +8,21 @@
 
 namespace {
 
-constexpr std::string_view kReceiptPrefix = "gxstore:";
+constexpr const char* kReceiptRefused = "订单验证失败";
 
 }  // namespace
 
 World::World(const Catalogue& catalogue, const Clock& clock, int maxVip, std::uint64_t fightSeed)
     : catalogue_(catalogue), clock_(clock), maxVip_(maxVip), fightSeed_(fightSeed)
 {
-    payPacks_ = {{"gx.crystal.60", 6, 60, "60晶石"},
-                 {"gx.crystal.300", 30, 300, "300晶石，多送30"},
-                 {"gx.crystal.980", 98, 980, "980晶石，多送120"},
-                 {"gx.crystal.1980", 198, 1980, "1980晶石，多送300"}};
-    for (int step : {10, 100, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000})
+    payPacks_ = {{"cs_6", 6, 60, "60晶石"},
+                 {"cs_30", 30, 300, "300晶石，超值之选"},
+                 {"cs_98", 98, 980, "980晶石，畅快游戏"},
+                 {"cs_198", 198, 1980, "1980晶石，圣斗士之选"},
+                 {"cs_328", 328, 3280, "3280晶石，黄金圣衣之选"},
+                 {"cs_648", 648, 6480, "6480晶石，神圣衣之选"}};
+    // Yuan paid in total for VIP 1, 2, ...
+    for (int step : {10, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000, 200000, 500000, 1000000})
         if (static_cast<int>(vipSteps_.size()) < maxVip_) vipSteps_.push_back(step);
     broadcasts_ = {{"1", "欢迎来到圣域！<color#FFD700>首次充值</color>可获得丰厚奖励", "FFFFFF", 3}};
 }
@@ -310,34 +313,63 @@ std::string World::nextVipInfo(const Player& player) const
     return "再充值" + std::to_string(missing) + "元即可成为VIP" + std::to_string(player.vip + 1);
 }
 
+const PayPack* World::packForPrice(int price) const
+{
+    const auto pack = std::find_if(payPacks_.begin(), payPacks_.end(), [&](const PayPack& p) { return p.price == price; });
+    return pack == payPacks_.end() ? nullptr : &*pack;
+}
+
+std::string World::storeSigningText(const std::string& order, int price, const std::string& sid, long long ts)
+{
+    return order + "\n" + std::to_string(price) + "\n" + sid + "\n" + std::to_string(ts);
+}
+
 World::Payment World::pay(Player& player, const std::string& receipt)
 {
-    std::string text = receipt;
-    if (text.rfind(kReceiptPrefix, 0) != 0) text = engine::base64Decode(receipt).value_or("");
-    if (text.rfind(kReceiptPrefix, 0) != 0) return {nullptr, false, "支付凭证无效"};
-    const std::string rest = text.substr(kReceiptPrefix.size());
-    const std::size_t colon = rest.find(':');
-    const std::string pid = rest.substr(0, colon);
-    const std::string order = colon == std::string::npos ? "" : rest.substr(colon + 1);
-    if (order.empty() || order.size() > 64) return {nullptr, false, "支付凭证无效"};
-    const auto pack = std::find_if(payPacks_.begin(), payPacks_.end(), [&](const PayPack& p) { return p.pid == pid; });
-    if (pack == payPacks_.end()) return {nullptr, false, "未知的充值商品"};
+    // The receipt itself is never logged: it is what pays.
+    const auto refused = [&](const char* why) {
+        engine::logAt(engine::LogLevel::Warning, "world: a receipt of player %d was refused (%s)", player.uid, why);
+        return Payment{nullptr, false, kReceiptRefused};
+    };
+    if (storeSecret_.empty()) return refused("no store secret is set");
+    const std::optional<std::string> text = engine::base64Decode(receipt);
+    if (!text) return refused("not Base64");
+    const auto fields = nlohmann::json::parse(*text, nullptr, false);
+    if (!fields.is_object()) return refused("not a JSON object");
+    const auto order = fields.find("order");
+    const auto price = fields.find("price");
+    const auto sid = fields.find("sid");
+    const auto ts = fields.find("ts");
+    const auto sig = fields.find("sig");
+    if (order == fields.end() || !order->is_string() || price == fields.end() || !price->is_number_integer() ||
+        sid == fields.end() || !sid->is_string() || ts == fields.end() || !ts->is_number_integer() ||
+        sig == fields.end() || !sig->is_string())
+        return refused("a field is missing");
+    const std::string orderId = order->get<std::string>();
+    if (orderId.empty() || orderId.size() > 64) return refused("bad order id");
+    const std::string expected = engine::hmacSha256Hex(
+        storeSecret_, storeSigningText(orderId, price->get<int>(), sid->get<std::string>(), ts->get<long long>()));
+    if (!engine::equalInConstantTime(expected, sig->get<std::string>())) return refused("bad signature");
+    if (!isOwnServerId(sid->get<std::string>())) return refused("another server's order");
+    const PayPack* pack = packForPrice(price->get<int>());
+    if (!pack) return refused("no pack has this price");
 
-    const std::string key = pid + ":" + order;
     {
         std::lock_guard receipts(receiptsMutex_);
-        const auto [owner, added] = receiptOwners_.try_emplace(key, player.uid);
+        const auto [owner, added] = receiptOwners_.try_emplace(orderId, player.uid);
         if (!added) {
-            if (owner->second == player.uid) return {&*pack, false, {}};
-            return {nullptr, false, "该订单已被使用"};
+            if (owner->second == player.uid) return {pack, false, {}};
+            return refused("another player's order");
         }
     }
-    player.receipts.push_back(key);
-    player.money2 += pack->crystals;
+    const bool first = isFirstRecharge(player);
+    player.receipts.push_back(orderId);
+    player.money2 += first ? 2 * pack->crystals : pack->crystals;
     player.paidYuan += pack->price;
     player.vip = vipFor(player.paidYuan);
-    engine::log("world: player %d paid %d yuan for %s", player.uid, pack->price, pid.c_str());
-    return {&*pack, true, {}};
+    engine::log("world: player %d paid %d yuan for %s%s", player.uid, pack->price, pack->pid.c_str(),
+                first ? " (first recharge, doubled)" : "");
+    return {pack, true, {}};
 }
 
 std::vector<Broadcast> World::broadcasts() const

@@ -29,8 +29,8 @@
 
 struct PayPack {
     std::string pid;
-    int price = 0;     // yuan
-    int crystals = 0;  // v_money2 credited
+    int price = 0;     // yuan; unique: the client's store knows a pack only by its price
+    int crystals = 0;  // v_money2 credited (twice as many on the first recharge)
     std::string desc;
 };
 
@@ -110,6 +110,8 @@ public:
     // Adds experience and applies the level-ups it brings (more line-up positions, a bigger bag,
     // action points). The "levelup" record when the level changed, else null.
     nlohmann::json gainExperience(Player& player, int exp);
+    // The server's --seed, which every random outcome starts from.
+    std::uint64_t seed() const { return fightSeed_; }
     // The seed of the player's next fight; every call moves on to the next one.
     std::uint64_t nextFightSeed(Player& player);
 
@@ -119,13 +121,26 @@ public:
     int nextVip(const Player& player) const;
     std::string nextVipInfo(const Player& player) const;
 
+    // Until the player's first validated recharge (the first one credits its crystals twice).
+    static bool isFirstRecharge(const Player& player) { return player.paidYuan == 0 && player.receipts.empty(); }
+    const PayPack* packForPrice(int price) const;
+
     struct Payment {
         const PayPack* pack = nullptr;
         bool credited = false;  // false: this order was credited before (a resent request)
         std::string refusal;
     };
-    // Receipts of the desktop host's simulated store: "gxstore:<pid>:<order>", raw or in Base64.
+    // Receipts of the desktop host's simulated store, as Base64 of the compact JSON
+    // {"order","price","sid","ts","sig"}: sig is the hex HMAC-SHA256 of storeSigningText
+    // under the store secret. Only a receipt signed with the secret, for one of this server's
+    // ids and for a pack's price is credited, and an order only once.
     Payment pay(Player& player, const std::string& receipt);
+    // The store secret shared with the simulated store (a setting, never logged). Without one
+    // every receipt is refused.
+    void setStoreSecret(std::string secret) { storeSecret_ = std::move(secret); }
+    static std::string storeSigningText(const std::string& order, int price, const std::string& sid, long long ts);
+    // The ids the entry server lists for this game server.
+    static bool isOwnServerId(const std::string& sid) { return sid == "1" || sid == "2"; }
 
     std::vector<Broadcast> broadcasts() const;
     void addBroadcast(Broadcast broadcast);
@@ -165,5 +180,6 @@ private:
     std::map<std::string, int> receiptOwners_;  // every credited order and the player it went to
     mutable std::mutex broadcastsMutex_;
     std::vector<Broadcast> broadcasts_;
+    std::string storeSecret_;
     std::unique_ptr<StateStore> store_;
 };

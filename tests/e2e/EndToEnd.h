@@ -117,6 +117,22 @@ inline std::string script(std::initializer_list<std::string> lines) {
     return text;
 }
 
+// From the welcome screen to the hub of a new player of this nickname, on server 1.
+inline std::string signUpScript(const std::string& nickname) {
+    return script({
+        "expect-text 一区 星辰 30",
+        "tap-image welcome/buttonStar0.png",
+        "expect-text 选择一个黄金辉铠使 15",
+        "tap-image cardsy/card_equip1_9_face.png",
+        "wait 0.5",
+        "tap-image cardImage/button_big_sure.png",
+        "expect-text 填写昵称 20",
+        "type " + nickname,
+        "tap-image cardImage/button_big_sure.png",
+        "expect-text --outside-fields " + nickname + " 15",
+    });
+}
+
 struct ClientRun {
     int exitCode = -1;
     std::string output;

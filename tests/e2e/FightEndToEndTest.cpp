@@ -23,19 +23,7 @@ const std::string kStage = "出发吧，少年！";  // two lines of dialogue be
 const std::string kSecondStage = "辉铠使，继续向前！";  // no dialogue, 2 points
 const std::string kBossStage = "小boss！对战大熊座！";  // the area's last: a card, then a dialogue
 // From the welcome screen to the hub of a new player.
-const std::string kSignUp = e2e::script({
-    "expect-text 一区 星辰 30",
-    "tap-image welcome/buttonStar0.png",
-    "expect-text 选择一个黄金辉铠使 15",
-    "tap-image cardsy/card_equip1_9_face.png",
-    "wait 0.5",
-    "tap-image cardImage/button_big_sure.png",
-    "expect-text 填写昵称 20",
-    "type " + kNickname,
-    "tap-image cardImage/button_big_sure.png",
-    "expect-text --outside-fields " + kNickname + " 15",
-    "expect-text 120/120 15",
-});
+const std::string kSignUp = e2e::signUpScript(kNickname) + e2e::script({"expect-text 120/120 15"});
 // A tap in the middle of the window: on the dialogue it goes on, on the playback it does nothing
 // until the end screen, where it leaves.
 const std::string kTapMiddle = "tap 320 560";

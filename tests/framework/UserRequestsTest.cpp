@@ -69,12 +69,17 @@ TEST_F(UserRequests, APurchaseRefreshesThePayInformation) {
     EXPECT_EQ(products, std::vector<std::string>{"再充值100晶石升级VIP4/4"});
     EXPECT_EQ(user->getUpdateUserInfoHttpRequest(), nullptr);
 
-    // Without "userdata" only the product notification comes; a failed transfer is ignored.
-    server->answerOnce(url("role/getpayinfo"), HttpReply::ok(R"({"ok":1})"));
+    // Without "userdata" only the product notification comes; without "next_vip" (an expired or
+    // failed answer) not even that; a failed transfer is ignored.
+    server->answerOnce(url("role/getpayinfo"), HttpReply::ok(R"({"ok":1,"next_vip":0})"));
     user->updateUserInfo();
     run(0.05);
     EXPECT_EQ(userInfo.size(), 1u);
     EXPECT_EQ(products.back(), "/0");
+    server->answerOnce(url("role/getpayinfo"), HttpReply::ok(R"({"ok":-1000,"msg":"登录已过期"})"));
+    user->updateUserInfo();
+    run(0.05);
+    EXPECT_EQ(products.size(), 2u);
     server->answerOnce(url("role/getpayinfo"), HttpReply::transferFailure());
     user->updateUserInfo();
     run(0.05);

@@ -2,16 +2,20 @@
 // the action-point countdown, re-synchronisation and purchase validation), driven through
 // taps, the back key, the manual clock and in-process answers.
 #include "HubTestSupport.h"
+#include "Platform/GXPendingReceipts.h"
+#include "engine/support/UserDefault.h"
 
 #include <set>
 
 #include "Card/GXCardDetailLayer.h"
 #include "Card/GXCardLayer.h"
 #include "Card/GXCardListLayer.h"
+#include "Shop/GXPayLayer.h"
 #include "Framework/GXItemSprite.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/inspect/SceneQuery.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
 #include "engine/support/NotificationCenter.h"
@@ -419,6 +423,47 @@ TEST_F(MainSceneTest, ReceiptsFinishingTogetherAreEachValidatedAndEachFailureRet
     EXPECT_EQ(retried, (std::multiset<std::string>{sent[0].body, sent[1].body}));
 }
 
+TEST_F(MainSceneTest, UnsettledReceiptsSurviveARestartAndGoOutAfterTheNextSignIn) {
+    const std::string validation = url("pay/order_1/");
+    // Finished while nobody was signed in (after a logout): kept, nothing sent.
+    GXNavite::hostTransactionFinished("receipt-A", 1);
+    run(0.1);
+    EXPECT_TRUE(server->sentTo(validation).empty());
+
+    // A restart: the stored settings are read again from their file.
+    engine::UserDefault::resetForTests(dataDir + "/settings.sqlite");
+    ASSERT_EQ(GXPendingReceipts::all().size(), 1u);
+
+    // The next hub sends it; a failed transfer keeps it, the server's answer settles it.
+    server->answerOnce(validation, HttpReply::transferFailure());
+    showHubAfterLogin();
+    run(0.1);
+    ASSERT_EQ(server->sentTo(validation).size(), 1u);
+    EXPECT_EQ(server->sentTo(validation)[0].body.rfind("receiptData=receipt-A&pfid=pk-7&payChannel=iap&ver=1.5.0&token=", 0), 0u);
+    EXPECT_EQ(GXPendingReceipts::all().size(), 1u);
+
+    // Two receipts back to back while the first is out: both go, one after the other.
+    server->answer(validation, HttpReply::ok(R"({"ok":1,"price":6,"pay_channel":"iap","next_vip":1,"next_vip_info":"x"})").after(0.5));
+    GXNavite::hostTransactionFinished("receipt-B", 1);
+    GXNavite::hostTransactionFinished("receipt-C", 1);
+    run(0.1);
+    EXPECT_EQ(server->sentTo(validation).size(), 2u);
+    run(1.5);
+    ASSERT_EQ(server->sentTo(validation).size(), 3u);
+    EXPECT_EQ(server->sentTo(validation)[2].body.rfind("receiptData=receipt-C&", 0), 0u);
+    // A is still kept (its transfer failed and nobody retried); B and C were credited.
+    const auto kept = GXPendingReceipts::all();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].encoded, "receipt-A");
+
+    // A refusal settles a receipt too.
+    server->answerOnce(validation, HttpReply::ok(R"({"ok":0,"msg":"订单验证失败"})"));
+    main->sendStoredReceipts();
+    run(0.1);
+    EXPECT_TRUE(GXPendingReceipts::all().empty());
+    ASSERT_EQ(frameworktest::alertsOnScreen().size(), 2u);  // the failure's retry and the refusal
+}
+
 TEST_F(MainSceneTest, LockScreenLoadingShowsItsLabelUntilAnAnswerUnlocks) {
     showHubAfterLogin();
     main->showLockScreenLoading();
@@ -472,18 +517,16 @@ TEST_F(MainSceneTest, DialogueEndOpensTheLevelUpOfTheFirstCardOnlyWhenThereIsOne
 TEST_F(MainSceneTest, ThePayButtonOpensTheRechargeOnceAndThenStaysLockedUntilItsScreenGoes) {
     showHubAfterLogin();
     const engine::Point payButton(640 - 140, main->getContentSize().height - 40);
-    {
-        engine::LogCapture log;
-        engine::TouchDispatcher::current().tap(payButton);
-        EXPECT_TRUE(log.contains("the recharge screen is not in the game yet"));
-    }
+    // A lock left by a recharge screen that has gone holds nothing back.
+    main->payButtonLocked = true;
+    ASSERT_FALSE(GXPayLayer::isOpen());
+    engine::TouchDispatcher::current().tap(payButton);
+    ASSERT_TRUE(GXPayLayer::isOpen());
     EXPECT_TRUE(main->payButtonLocked);
-    engine::LogCapture log;
+    EXPECT_EQ(engine::query::findAllOfKind<GXPayLayer>(*main).size(), 1u);
+
     engine::TouchDispatcher::current().tap(payButton);
-    EXPECT_FALSE(log.contains("recharge")) << "locked while the recharge screen exists";
-    main->payButtonLocked = false;  // what the recharge screen does when it goes
-    engine::TouchDispatcher::current().tap(payButton);
-    EXPECT_TRUE(log.contains("the recharge screen is not in the game yet"));
+    EXPECT_EQ(engine::query::findAllOfKind<GXPayLayer>(*main).size(), 1u) << "locked while the recharge screen exists";
 }
 
 TEST_F(MainSceneTest, TheStageScreensSeeTheTutorialsWaitingIndexThroughTheirHub) {

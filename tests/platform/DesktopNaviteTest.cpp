@@ -7,6 +7,9 @@
 #include <fstream>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
+#include "../framework/ScreenHelpers.h"
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXTools.h"
@@ -275,6 +278,10 @@ TEST_F(DesktopNavite, AConfirmedPurchaseReachesPayOrderWithAnEncodedReceipt) {
     GXNavite::getInstance()->pay(6, "s1");
     auto* panel = dynamic_cast<GXStoreConfirmLayer*>(scene->getChildByName(GXStoreConfirmLayer::kName));
     ASSERT_NE(panel, nullptr);
+    // A second tap on a pack while the panel is open starts no second purchase.
+    GXNavite::getInstance()->pay(30, "s1");
+    EXPECT_EQ(frameworktest::findAll<GXStoreConfirmLayer>(scene).size(), 1u);
+    EXPECT_TRUE(log.contains("refused, a purchase is already open"));
     std::vector<engine::Label*> labels;
     collect(panel, labels);
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
@@ -291,7 +298,13 @@ TEST_F(DesktopNavite, AConfirmedPurchaseReachesPayOrderWithAnEncodedReceipt) {
     EXPECT_EQ(receiptField.find_first_of("+/="), std::string::npos);
     const std::optional<std::string> receipt = engine::base64Decode(urlDecode(receiptField));
     ASSERT_TRUE(receipt);
-    EXPECT_EQ(receipt->rfind("gxstore:gx.crystal.60:desk-", 0), 0u) << *receipt;
+    // Signed by the store with the secret it shares with the game server.
+    const nlohmann::json fields = nlohmann::json::parse(*receipt);
+    EXPECT_EQ(fields["price"], 6);
+    EXPECT_EQ(fields["sid"], "s1");
+    EXPECT_EQ(fields["order"].get<std::string>().rfind("desk-", 0), 0u) << *receipt;
+    const std::string signingText = fields["order"].get<std::string>() + "\n6\ns1\n" + std::to_string(fields["ts"].get<long long>());
+    EXPECT_EQ(fields["sig"], engine::hmacSha256Hex(GXBuildSettings::shared().getStoreSecret(), signingText));
     EXPECT_NE(body.find("&pfid=desktop&payChannel=iap&ver=1.5.0&token="), std::string::npos) << body;
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find(*receipt), std::string::npos) << line;
 }

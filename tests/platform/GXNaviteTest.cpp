@@ -12,6 +12,7 @@
 #include "Framework/GXUserRequests.h"
 #include "Framework/GXTools.h"
 #include "Platform/FollowWXLayer.h"
+#include "Platform/GXPendingReceipts.h"
 #include "Platform/MxWebView.h"
 #include "PlatformFixture.h"
 #include "RecordingHost.h"
@@ -150,11 +151,16 @@ TEST_F(Navite, AFinishedPurchaseReachesValidationEncodedAndUnlogged) {
     }
 }
 
-TEST_F(Navite, APurchaseWithoutAMainSceneIsLoggedAndDropped) {
+TEST_F(Navite, APurchaseWithoutAMainSceneIsKeptForTheNextSignIn) {
     engine::LogCapture log;
     GXNavite::hostTransactionFinished("r", 2);
     director->tick(1.0f / 60);
-    EXPECT_TRUE(log.contains("no main scene validates it"));
+    EXPECT_TRUE(log.contains("it is sent after the next sign-in"));
+    const auto kept = GXPendingReceipts::all();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].kind, 2);
+    EXPECT_EQ(kept[0].encoded, GXNavite::encodeReceipt(2, "r"));
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find(kept[0].encoded), std::string::npos) << line;
 }
 
 TEST_F(Navite, HostNotificationsArePostedAtTheNextFrame) {

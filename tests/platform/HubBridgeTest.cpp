@@ -6,6 +6,7 @@
 
 #include "../framework/ScreenHelpers.h"
 #include "../server/TestSupport.h"
+#include "Framework/GXBuildSettings.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXUserRequests.h"
 #include "Home/GXMainScene.h"
@@ -53,6 +54,8 @@ protected:
     void SetUp() override {
         WithHub::SetUp();
         // The client's requests reach the stand-in game server; its answers come back at once.
+        // The desktop store signs with the secret of the client's build settings.
+        game.world.setStoreSecret(GXBuildSettings::shared().getStoreSecret());
         server->answer(url("pay/order_1/"), [this](const engine::HttpTransfer& transfer) {
             return engine::HttpReply::ok(game.server.handle("pay/order_1/", transfer.body).value_or("{}"));
         });
@@ -98,8 +101,8 @@ TEST_F(StoreValidation, TheHubValidatesEachConfirmedOrderOnceAndThePlayerSeesThe
     buyAndConfirm();
     const auto sent = server->sentTo(url("pay/order_1/"));
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(crystalsOnServer(), before + 600);  // two orders, 300 crystals each
-    EXPECT_EQ(user->getVMoney2(), before + 600);  // taken from the answer's user data
+    EXPECT_EQ(crystalsOnServer(), before + 900);  // two orders of 300 crystals, the first doubled
+    EXPECT_EQ(user->getVMoney2(), before + 900);  // taken from the answer's user data
     // Each answer tells the recharge screens the player's next VIP step.
     ASSERT_EQ(confirmations.size(), 2u);
     const Player& buyer = *game.world.findByNickname("买家");
@@ -119,7 +122,7 @@ TEST_F(StoreValidation, TheHubValidatesEachConfirmedOrderOnceAndThePlayerSeesThe
         EXPECT_EQ(encoded.find_first_of("+/="), std::string::npos) << encoded;
         const auto receipt = engine::base64Decode(form->text("receiptData"));
         ASSERT_TRUE(receipt);
-        EXPECT_EQ(receipt->rfind("gxstore:", 0), 0u) << *receipt;
+        EXPECT_EQ(receipt->rfind("{\"order\":", 0), 0u) << *receipt;
         for (const std::string& line : log.lines()) {
             EXPECT_EQ(line.find(*receipt), std::string::npos) << line;
             EXPECT_EQ(line.find(form->text("receiptData")), std::string::npos) << line;
@@ -133,8 +136,8 @@ TEST_F(StoreValidation, TheHubValidatesEachConfirmedOrderOnceAndThePlayerSeesThe
     main->postIAPValidateData(GXDesktopNavite::kStoreKind, receipts[0]);
     run(0.1);
     EXPECT_EQ(server->sentTo(url("pay/order_1/")).size(), 3u);
-    EXPECT_EQ(crystalsOnServer(), before + 600);
-    EXPECT_EQ(user->getVMoney2(), before + 600);
+    EXPECT_EQ(crystalsOnServer(), before + 900);
+    EXPECT_EQ(user->getVMoney2(), before + 900);
     EXPECT_EQ(confirmations.size(), 3u);
     engine::NotificationCenter::shared().removeAllObservers(this);
 }

@@ -95,8 +95,9 @@ TEST_F(StorePurchase, AConfirmedPurchaseIsCreditedByTheServer) {
         frameworktest::tapNode(confirm);
         runUntil(confirmed);
         ASSERT_TRUE(confirmed) << "purchase " << purchase;
-        // Each order credited: 300 crystals, as the answer's user data tells the client.
-        EXPECT_EQ(user->getVMoney2(), crystalsAtStart + 300 * purchase);
+        // Each order credited: 300 crystals (the first doubled), as the answer's user data tells
+        // the client.
+        EXPECT_EQ(user->getVMoney2(), crystalsAtStart + 300 * (purchase + 1));
     }
     engine::NotificationCenter::shared().removeAllObservers(this);
 }

@@ -168,26 +168,26 @@ TEST(GameServer, PayInfoSendsCurrenciesAsStringsAndOrdersCreditCrystals)
 {
     test::Game game;
     const std::string token = game.signUp();
-    auto order = game.post("pay/order_1/", "receiptData=" + clientUrlEncode("Z3hzdG9yZTpneC5jcnlzdGFsLjMwMDpBMQ==") +
+    auto order = game.post("pay/order_1/", "receiptData=" + clientUrlEncode(test::storeReceipt("A1", 30)) +
                                                "&pfid=&payChannel=iap&ver=1.5.0&token=" + token);
     ASSERT_EQ(order["ok"], 1) << order.dump();
     EXPECT_EQ(order["price"], 30);
     EXPECT_EQ(order["pay_channel"], "iap");
     EXPECT_EQ(order["next_vip"], 2);
     EXPECT_TRUE(order["next_vip_info"].is_string());
-    EXPECT_EQ(order["userdata"]["v_money2"], 400);
+    EXPECT_EQ(order["userdata"]["v_money2"], 700);  // 100 + 300 doubled on the first recharge
     EXPECT_EQ(order["userdata"]["vip"], 1);
 
     auto info = game.post("role/getpayinfo", "token=" + token);
     EXPECT_EQ(info["ok"], 1);
-    EXPECT_EQ(info["userdata"]["v_money2"], "400");
+    EXPECT_EQ(info["userdata"]["v_money2"], "700");
     EXPECT_EQ(info["userdata"]["v_money1"], "5000");
     EXPECT_EQ(info["userdata"]["vip"], 1);
     EXPECT_FALSE(info.contains("team"));
 
     auto bad = game.post("pay/order_1/", "receiptData=forged&pfid=&payChannel=iap&ver=1.5.0&token=" + token);
     EXPECT_EQ(bad["ok"], 0);
-    EXPECT_EQ(bad["msg"], "支付凭证无效");
+    EXPECT_EQ(bad["msg"], "订单验证失败");
 }
 
 TEST(GameServer, LogoutEndsTheSessionAndBadBodiesGetClearAnswers)

@@ -348,8 +348,10 @@ TEST(HttpServer, PlayersServedInParallelShareWorldWideStateSafely)
                 auto shown = client.Post("/main/userinfo", "uid=" + other + "&token=" + me.token, "text/plain");
                 auto skip = client.Post("/shop/use_skip_fight", "&token=" + me.token, "text/plain");
                 // Both send the same order: it goes to one of them only.
-                auto paid = client.Post("/pay/order_1/", "receiptData=gxstore:gx.crystal.60:shared" + std::to_string(k) +
-                                                             "&payChannel=iap&token=" + me.token, "text/plain");
+                auto paid = client.Post("/pay/order_1/",
+                                        "receiptData=" + clientUrlEncode(test::storeReceipt("shared" + std::to_string(k), 6)) +
+                                            "&payChannel=iap&token=" + me.token,
+                                        "text/plain");
                 if (!shown || !skip || !paid) {
                     ++me.failures;
                     continue;
@@ -363,7 +365,8 @@ TEST(HttpServer, PlayersServedInParallelShareWorldWideStateSafely)
     EXPECT_EQ(sides[0].credited + sides[1].credited, 50);
     for (const Side& side : sides) {
         auto user = running.post("main/sync", "&token=" + side.token)["userdata"];
-        EXPECT_EQ(user["v_money2"], 100 + 60 * side.credited);
+        // The first recharge of each is doubled.
+        EXPECT_EQ(user["v_money2"], 100 + 60 * side.credited + (side.credited > 0 ? 60 : 0));
         EXPECT_EQ(user["skip_fight"], 0);
     }
 }

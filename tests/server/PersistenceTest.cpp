@@ -16,7 +16,7 @@ TEST(Persistence, ThePlayerSurvivesARestartWithTheStateFile)
         ASSERT_EQ(created["ok"], 1);
         uid = created["userdata"]["uid"];
         const std::string token = created["token"];
-        auto paid = running.post("pay/order_1/", "receiptData=gxstore:gx.crystal.60:o1&pfid=&payChannel=iap&ver=1.5.0&token=" + token);
+        auto paid = running.post("pay/order_1/", "receiptData=" + clientUrlEncode(test::storeReceipt("o1", 6)) + "&pfid=&payChannel=iap&ver=1.5.0&token=" + token);
         ASSERT_EQ(paid["ok"], 1);
         auto lock = running.server->world().lock();  // the server's threads own the world
         for (const auto& card : running.server->world().find(uid)->cards) lastBid = std::max(lastBid, card.bid);
@@ -28,12 +28,12 @@ TEST(Persistence, ThePlayerSurvivesARestartWithTheStateFile)
         EXPECT_FALSE(login.contains("reg"));
         EXPECT_EQ(login["userdata"]["uid"], uid);
         EXPECT_EQ(login["userdata"]["nickname"], "小明");
-        EXPECT_EQ(login["userdata"]["v_money2"], 160);
+        EXPECT_EQ(login["userdata"]["v_money2"], 220);  // the first recharge counts twice
         EXPECT_EQ(login["team"][0]["ico"], 4);
         // The order stays credited once, and new ids continue after the stored ones.
-        auto resent = restarted.post("pay/order_1/", "receiptData=gxstore:gx.crystal.60:o1&pfid=&payChannel=iap&ver=1.5.0&token=" +
+        auto resent = restarted.post("pay/order_1/", "receiptData=" + clientUrlEncode(test::storeReceipt("o1", 6)) + "&pfid=&payChannel=iap&ver=1.5.0&token=" +
                                                          login["token"].get<std::string>());
-        EXPECT_EQ(resent["userdata"]["v_money2"], 160);
+        EXPECT_EQ(resent["userdata"]["v_money2"], 220);
         auto second = restarted.signUp("小红", "p2");
         EXPECT_GT(second["userdata"]["uid"].get<int>(), uid);
         EXPECT_GT(second["team"][0]["bid"].get<int>(), lastBid);
@@ -77,7 +77,7 @@ private:
 
 std::string payBody(const std::string& order, const std::string& token)
 {
-    return "receiptData=gxstore:gx.crystal.60:" + order + "&pfid=&payChannel=iap&ver=1.5.0&token=" + token;
+    return "receiptData=" + clientUrlEncode(test::storeReceipt(order, 6)) + "&pfid=&payChannel=iap&ver=1.5.0&token=" + token;
 }
 
 }  // namespace
@@ -114,12 +114,12 @@ TEST(Persistence, AChangeTheStoreRefusesIsNeitherAcknowledgedNorKeptNorLost)
         // Once the store takes changes again, the same order is credited, once.
         ASSERT_TRUE(other.exec("ROLLBACK"));
         EXPECT_EQ(running.post("pay/order_1/", payBody("o1", token))["ok"], 1);
-        EXPECT_EQ(running.post("pay/order_1/", payBody("o1", token))["userdata"]["v_money2"], 160);
+        EXPECT_EQ(running.post("pay/order_1/", payBody("o1", token))["userdata"]["v_money2"], 220);  // the first, doubled
     }
     {
         test::RunningServer restarted(options);
         auto login = restarted.post("login", test::loginBody("p1", "dev-p1", restarted.ltokens->of("p1")));
-        EXPECT_EQ(login["userdata"]["v_money2"], 160);
+        EXPECT_EQ(login["userdata"]["v_money2"], 220);
         EXPECT_EQ(login["userdata"]["vip"], 0);
         EXPECT_EQ(login["userdata"]["skip_fight"], 3);
         EXPECT_EQ(restarted.post("login", test::loginBody("p2", "dev-p2", restarted.ltokens->of("p2")))["reg"], 1);

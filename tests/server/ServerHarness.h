@@ -25,6 +25,7 @@ inline ServerOptions serverOptions()
     options.rangesPath = GX_TEST_RANGES_FILE;
     options.testControl = true;
     options.sessionSeconds = 3600;
+    options.storeSecret = kStoreSecret;
     return options;
 }
 

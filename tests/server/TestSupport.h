@@ -16,10 +16,26 @@
 #include "Ranges.h"
 #include "Sessions.h"
 #include "World.h"
+#include "engine/base/Crypto.h"
 
 namespace test {
 
 inline const char* kSalt = "gx-standin-salt1";
+inline const char* kStoreSecret = "test-store-secret";
+
+// A receipt of the simulated store, as the game server receives it before form decoding
+// (Base64 of the signed JSON), for a pack price on server "1".
+inline std::string storeReceipt(const std::string& order, int price, const std::string& sid = "1",
+                                const std::string& secret = kStoreSecret)
+{
+    const long long ts = 1700000000;
+    const nlohmann::json receipt = {{"order", order},
+                                    {"price", price},
+                                    {"sid", sid},
+                                    {"ts", ts},
+                                    {"sig", engine::hmacSha256Hex(secret, World::storeSigningText(order, price, sid, ts))}};
+    return engine::base64Encode(receipt.dump());
+}
 
 inline ContentRanges testRanges()
 {
@@ -77,6 +93,8 @@ struct Game {
     Sessions sessions{clock, 3600};
     GameServer server{world, sessions, SocketEndpoint{"127.0.0.1", 8601}};
     PlatformTokens ltokens{server.platform()};
+
+    Game() { world.setStoreSecret(kStoreSecret); }
 
     nlohmann::json post(const std::string& path, const std::string& body)
     {

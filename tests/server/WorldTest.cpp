@@ -163,32 +163,62 @@ TEST(World, ResentCreationGivesTheSamePlayer)
     EXPECT_EQ(game.world.findByIdentity("someone", "device-only"), nullptr);  // a platform key names its own player
 }
 
-TEST(World, CreditsStoreReceiptsOnceAndRaisesVip)
+TEST(World, CreditsSignedReceiptsOnceDoublingTheFirstAndRaisesVip)
 {
     test::Game game;
     Player& p = *game.world.createRole("p1", "d1", "小明", 1).player;
     Player& q = *game.world.createRole("p2", "d2", "小红", 2).player;
     const int before = p.money2;
+    EXPECT_TRUE(World::isFirstRecharge(p));
 
-    auto raw = game.world.pay(p, "gxstore:gx.crystal.60:order-1");
-    ASSERT_TRUE(raw.pack);
-    EXPECT_TRUE(raw.credited);
-    EXPECT_EQ(p.money2, before + 60);
-    EXPECT_EQ(p.vip, 0);
+    auto first = game.world.pay(p, test::storeReceipt("order-1", 30));
+    ASSERT_TRUE(first.pack);
+    EXPECT_TRUE(first.credited);
+    EXPECT_EQ(p.money2, before + 600);  // 300 crystals, doubled on the first recharge
+    EXPECT_EQ(p.vip, 1);                // 30 yuan in total
+    EXPECT_FALSE(World::isFirstRecharge(p));
+    EXPECT_EQ(game.world.nextVipInfo(p), "再充值20元即可成为VIP2");
 
-    auto encoded = game.world.pay(p, engine::base64Encode("gxstore:gx.crystal.980:order-2"));
-    EXPECT_TRUE(encoded.credited);
-    EXPECT_EQ(p.money2, before + 60 + 980);
-    EXPECT_EQ(p.vip, 2);  // 104 yuan paid
-    EXPECT_EQ(game.world.nextVipInfo(p), "再充值396元即可成为VIP3");
+    auto second = game.world.pay(p, test::storeReceipt("order-2", 98));
+    EXPECT_TRUE(second.credited);
+    EXPECT_EQ(p.money2, before + 600 + 980);
+    EXPECT_EQ(p.vip, 3);  // 128 yuan
 
-    auto resent = game.world.pay(p, "gxstore:gx.crystal.60:order-1");
+    // The same order again (a retry after a lost answer): success, no second credit.
+    auto resent = game.world.pay(p, test::storeReceipt("order-1", 30));
     EXPECT_TRUE(resent.pack);
     EXPECT_FALSE(resent.credited);
-    EXPECT_EQ(p.money2, before + 60 + 980);
+    EXPECT_EQ(p.money2, before + 600 + 980);
 
-    EXPECT_EQ(game.world.pay(q, "gxstore:gx.crystal.60:order-1").refusal, "该订单已被使用");
-    EXPECT_EQ(game.world.pay(q, "gxstore:gx.crystal.1:order-9").refusal, "未知的充值商品");
-    EXPECT_EQ(game.world.pay(q, "gxstore:gx.crystal.60:").refusal, "支付凭证无效");
-    EXPECT_EQ(game.world.pay(q, "random receipt").refusal, "支付凭证无效");
+    // Every refusal credits nothing and says the same.
+    const std::string genuine = test::storeReceipt("order-9", 6);
+    std::string forged = engine::base64Decode(genuine).value();
+    forged.replace(forged.find("\"price\":6"), 9, "\"price\":648");  // the price changed after signing
+    const std::string refusedReceipts[] = {
+        test::storeReceipt("order-1", 30),                           // another player's order
+        engine::base64Encode(forged),                                // price changed
+        test::storeReceipt("order-10", 6, "1", "wrong secret"),      // not signed by the store
+        test::storeReceipt("order-11", 6, "3"),                      // another server
+        test::storeReceipt("order-12", 7),                           // no pack costs 7 yuan
+        test::storeReceipt("", 6),                                   // no order id
+        engine::base64Encode("{\"order\":\"o\",\"price\":6}"),      // fields missing
+        "gxstore:gx.crystal.60:o1",                                  // not Base64
+        engine::base64Encode("not json"),
+    };
+    const int qBefore = q.money2;
+    for (const std::string& receipt : refusedReceipts) {
+        const auto payment = game.world.pay(q, receipt);
+        EXPECT_FALSE(payment.pack) << receipt;
+        EXPECT_EQ(payment.refusal, "订单验证失败") << receipt;
+    }
+    EXPECT_EQ(q.money2, qBefore);
+    EXPECT_TRUE(q.receipts.empty());
+}
+
+TEST(World, WithoutAStoreSecretNoReceiptIsCredited)
+{
+    test::Game game;
+    game.world.setStoreSecret("");
+    Player& p = *game.world.createRole("p1", "d1", "小明", 1).player;
+    EXPECT_EQ(game.world.pay(p, test::storeReceipt("order-1", 6, "1", "")).refusal, "订单验证失败");
 }

@@ -1,0 +1,48 @@
+#include "Shop/GXShopScreenFrame.h"
+
+#include "engine/label/Label.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/widgets/ControlButton.h"
+#include "engine/widgets/Scale9Sprite.h"
+
+namespace {
+constexpr float kDefaultPlateHeight = 60;
+constexpr int kOverBackgroundZ = 1;
+constexpr int kBackButtonPriority = -128;
+}  // namespace
+
+GXShopScreenFrame GXShopScreenFrame::add(engine::Node* layer, const std::string& background, const std::string& title) {
+    const engine::Size size = layer->getContentSize();
+    const float W = size.width, H = size.height;
+    if (auto* picture = engine::Scale9Sprite::create(background, {0, 0, 640, 650}, {5, 5, 630, 640})) {
+        picture->setContentSize({W, H - 20});
+        picture->setAnchorPoint({0, 1});
+        picture->setPosition(0, H);
+        layer->addChild(picture);
+    }
+    GXShopScreenFrame frame;
+    engine::Sprite* plate = engine::Sprite::create("cardImage/title_bg.png");
+    frame.plateHeight = plate ? plate->getContentSize().height : kDefaultPlateHeight;
+    if (plate) {
+        plate->setAnchorPoint({0, 1});
+        plate->setPosition(0, H);
+        layer->addChild(plate);
+    }
+    frame.title = engine::Label::create(title, "Helvetica-Bold", 30);
+    frame.title->setPosition((plate ? plate->getContentSize().width : W) / 2, H - frame.plateHeight / 2);
+    layer->addChild(frame.title, kOverBackgroundZ);
+    return frame;
+}
+
+engine::Node* GXShopScreenFrame::addBackButton(engine::Node* layer, std::function<void()> back) {
+    auto* image = engine::Scale9Sprite::create("cardImage/button2_back.png", {0, 0, 90, 52});
+    if (!image) return nullptr;
+    const engine::Size size = layer->getContentSize();
+    engine::ControlButton* button = engine::ControlButton::create(image);
+    button->setPreferredSize({90, 52});
+    button->setTouchPriority(kBackButtonPriority);
+    button->setPosition(size.width - 45, size.height - 28);
+    button->addHandler(engine::kControlEventTouchUpInside, [back = std::move(back)](engine::Ref*, engine::ControlEvent) { back(); });
+    layer->addChild(button, kOverBackgroundZ);
+    return button;
+}
