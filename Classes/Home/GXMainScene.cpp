@@ -18,6 +18,9 @@
 #include "Model/Team.h"
 #include "Net/BroadCastSprite.h"
 #include "Platform/GXNavite.h"
+#include "Reward/GXAtlasLayer.h"
+#include "Reward/GXFloatAwardLayer.h"
+#include "Reward/GXRewardLayer.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Assert.h"
@@ -39,6 +42,7 @@ constexpr int kQuitAlertTag = 10;
 constexpr int kLockLabelZ = GXScene::kLoadingZOrder + 1;
 constexpr int kPayButtonPriority = 3;
 constexpr int kFloatZ = 10;
+constexpr int kAwardFloatZ = 6;  // the award floats
 constexpr int kDialogueZ = 30;  // over everything of the hub
 // Tabs 2 and 3 leave this much of the content root free at its top.
 constexpr float kTabTopMargin = 16;
@@ -493,8 +497,13 @@ void GXMainScene::goEvolveLayer(int type, const std::string& params) {
     engine::log("GXMainScene: the evolution screen (type %d, %s) is not in the game yet", type, params.c_str());
 }
 void GXMainScene::goComposeStoreLayer() { notYetAvailable("stone combining"); }
-void GXMainScene::goRewardLayer() { notYetAvailable("the awards screen"); }
-void GXMainScene::goAtlasLayer() { notYetAvailable("the atlas"); }
+void GXMainScene::goRewardLayer() { pushAwardScreen(GXRewardLayer::create(), {"游戏奖励", "充值奖励", "任务奖励"}); }
+void GXMainScene::goAtlasLayer() { pushAwardScreen(GXAtlasLayer::create(), {"辉铠使", "圣衣"}); }
+void GXMainScene::pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments) {
+    screen->setLayerDelegate(this);
+    screen->openWithSegments({getContentSize().width, contentRoot->getContentSize().height}, segments);
+    pushLayer(screen);
+}
 void GXMainScene::goHelpLayer() { notYetAvailable("the help page"); }
 void GXMainScene::goMessageLayer() { notYetAvailable("the messages screen"); }
 void GXMainScene::goPayLayer() { notYetAvailable("the recharge screen"); }
@@ -519,7 +528,13 @@ void GXMainScene::goUserinfo(int uid) {
     card->postURL("main/userinfo", "uid=" + std::to_string(uid));
 }
 void GXMainScene::goFloatArenaRankListLayer() { notYetAvailable("the arena ranking float"); }
-void GXMainScene::goAwardLayer() { notYetAvailable("the award float"); }
+void GXMainScene::goAwardLayer() {
+    GXFloatAwardLayer* awards = GXFloatAwardLayer::create();
+    awards->setAnchorPoint({0, 1});
+    awards->ignoreAnchorPointForPosition(false);
+    awards->setPosition(0, awards->getContentSize().height);
+    addChild(awards, kAwardFloatZ);
+}
 void GXMainScene::payFloatLayer(engine::Array* /*items*/) { notYetAvailable("the recharge award float"); }
 void GXMainScene::showSignInLayerWithArray(engine::Array* /*items*/) { notYetAvailable("the sign-in awards"); }
 void GXMainScene::showFightFinishAward() {

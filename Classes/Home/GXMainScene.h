@@ -21,12 +21,14 @@
 // log line naming what was asked for and change nothing.
 
 #include <deque>
+#include <initializer_list>
 #include <string>
 
 #include "Fight/GXFightHub.h"
 #include "Fight/GXWordPrintDelegate.h"
 #include "Framework/GXBaseScene.h"
 #include "Framework/GXLayerDelegate.h"
+#include "Reward/GXRewardHub.h"
 #include "engine/base/Array.h"
 #include "Model/Fight.h"
 #include "engine/base/RefPtr.h"
@@ -41,12 +43,14 @@ class ControlSlider;
 }  // namespace engine
 class BroadCastSprite;
 class GXFightLayer;
+class GXRewardLayer;
 class GXItemSprite;
 class Part;
 
 class GXMainScene : public GXBaseScene,
                     public GXLayerDelegate,
                     public GXFightHub,
+                    public GXRewardHub,
                     public GXWordPrintDelegate {
 public:
     enum Tab { kHomeTab = 1, kCardTab = 2, kFightTab = 3, kArenaTab = 4, kRankTab = 5, kShopTab = 6 };
@@ -120,7 +124,7 @@ public:
     GXItemSprite* getShopBadge() const { return shopBadge; }
 
     // --- screens ------------------------------------------------------------------------------
-    void goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition);
+    void goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition) override;
     void goEquipListWith(int type, int position);
     void goFithtSecondListWithData(int passLevel, Part* part, int partType, int currentLevel) override;
     void goUpdateLevelLayer(int type, const std::string& params) override;
@@ -210,6 +214,8 @@ private:
     GXFightLayer* createStageScreen();
     // One log line for a screen that is not in the game yet.
     static void notYetAvailable(const char* what);
+    // The awards or atlas screen with its segment buttons, pushed and opened on segment 0.
+    void pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
     void sendValidation(const std::string& params);
 

@@ -1,6 +1,7 @@
 #include "GameServer.h"
 
 #include "HubEndpoints.h"
+#include "RewardEndpoints.h"
 #include "engine/base/Log.h"
 
 void addStageEndpoints(GameServer& server);  // StageEndpoints.cpp
@@ -16,6 +17,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addCoreEndpoints();
     addHubEndpoints(*this);
     addStageEndpoints(*this);
+    addRewardEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

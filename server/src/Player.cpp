@@ -58,7 +58,8 @@ void to_json(nlohmann::json& json, const Player& p)
             {"noGuide", p.noGuide},   {"skipFight", p.skipFight}, {"fights", p.fights},
             {"clearedStages", p.clearedStages},
             {"cards", p.cards},
-            {"lineup", p.lineup},     {"receipts", p.receipts}};
+            {"lineup", p.lineup},     {"receipts", p.receipts},
+            {"collectedAwards", p.collectedAwards}, {"cardHistory", p.cardHistory}};
 }
 
 void from_json(const nlohmann::json& json, Player& p)
@@ -97,4 +98,23 @@ void from_json(const nlohmann::json& json, Player& p)
     read("cards", p.cards);
     read("lineup", p.lineup);
     read("receipts", p.receipts);
+    read("collectedAwards", p.collectedAwards);
+    read("cardHistory", p.cardHistory);
+}
+
+namespace {
+constexpr int kHistoryKindStride = 100000;
+}
+
+bool Player::hasEverOwned(int type, int cid) const
+{
+    for (const OwnedCard& owned : cards)
+        if (owned.type == type && owned.cid == cid) return true;
+    const int key = type * kHistoryKindStride + cid;
+    return std::find(cardHistory.begin(), cardHistory.end(), key) != cardHistory.end();
+}
+
+void Player::rememberCard(int type, int cid)
+{
+    if (!hasEverOwned(type, cid)) cardHistory.push_back(type * kHistoryKindStride + cid);
 }

@@ -76,10 +76,15 @@ struct Player {
     std::vector<OwnedCard> cards;
     std::array<LineupSlot, kLineupSize> lineup{};
     std::vector<std::string> receipts;  // store orders already credited
+    std::vector<int> collectedAwards;   // award list * 1000 + award id
+    std::vector<int> cardHistory;       // kind * 100000 + cid of every card ever given
 
     const OwnedCard* card(int bid) const;
     OwnedCard* card(int bid);
     bool isActive(int bid) const;  // stands in the line-up or is worn there
+    // Owned now or at any time since the history was kept.
+    bool hasEverOwned(int type, int cid) const;
+    void rememberCard(int type, int cid);
 };
 
 void to_json(nlohmann::json& json, const Player& player);

@@ -133,6 +133,7 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
 OwnedCard& World::giveCard(Player& player, int type, int cid, int level)
 {
     const CardType* kind = catalogue_.find(type, cid);
+    player.rememberCard(type, cid);  // before the card joins: the history keeps only new ones
     OwnedCard card;
     card.bid = nextBid_++;
     card.type = type;

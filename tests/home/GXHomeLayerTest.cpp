@@ -177,7 +177,6 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     };
     const Case cases[] = {
         {home()->getFeatureMenu(), GXHomeLayer::kWarOrCombineTag, "stone combining is not in the game yet"},
-        {home()->getFeatureMenu(), GXHomeLayer::kAwardTag, "the awards screen is not in the game yet"},
         {home()->getFeatureMenu(), GXHomeLayer::kBossTag, "the world boss is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kMessageTag, "the messages screen is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kSettingsTag, "the settings screen is not in the game yet"},
@@ -191,6 +190,25 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     }
     frameworktest::tapNode(home()->getIconMenu()->getChildByTag(GXHomeLayer::kForumTag));
     EXPECT_TRUE(hostWasAsked("openBBS()"));
+}
+
+TEST_F(HomeLayerTest, AwardsAndAtlasButtonsPushTheirScreensOnTheirFirstTab) {
+    showHubAfterLogin();
+    struct Case {
+        int tag;
+        const char* screen;
+        const char* path;
+    };
+    for (const Case& c : {Case{GXHomeLayer::kAwardTag, "GXRewardLayer", "award/index"},
+                          Case{GXHomeLayer::kAtlasTag, "GXAtlasLayer", "card/card_list_all"}}) {
+        frameworktest::tapNode(home()->getFeatureMenu()->getChildByTag(c.tag));
+        GXBaseLayer* top = main->topLayer();
+        ASSERT_TRUE(top);
+        EXPECT_STREQ(top->kind(), c.screen);
+        EXPECT_EQ(top->getContentSize().height, main->getContentRoot()->getContentSize().height);
+        EXPECT_EQ(server->sentTo(frameworktest::url(c.path)).size(), 1u) << c.path;
+        main->popLayer();
+    }
 }
 
 }  // namespace
