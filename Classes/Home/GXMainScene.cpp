@@ -21,6 +21,7 @@
 #include "Reward/GXAtlasLayer.h"
 #include "Reward/GXFloatAwardLayer.h"
 #include "Reward/GXRewardLayer.h"
+#include "Reward/GXSignInLayer.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Assert.h"
@@ -536,11 +537,32 @@ void GXMainScene::goAwardLayer() {
     addChild(awards, kAwardFloatZ);
 }
 void GXMainScene::payFloatLayer(engine::Array* /*items*/) { notYetAvailable("the recharge award float"); }
-void GXMainScene::showSignInLayerWithArray(engine::Array* /*items*/) { notYetAvailable("the sign-in awards"); }
+void GXMainScene::showSignInLayerWithArray(engine::Array* items) {
+    if (GXSignInLayer* signIn = addSignInFloat(GXSignInLayer::kSignIn, "签到奖励")) signIn->initDataWithArray(items);
+}
+GXSignInLayer* GXMainScene::addSignInFloat(int mode, const char* title) {
+    // One at a time: a second list would change the rows under the open one.
+    for (const auto& child : getChildren()) {
+        if (dynamic_cast<GXSignInLayer*>(child.get())) {
+            engine::log("GXMainScene: an award float is open; \"%s\" waits", title);
+            return nullptr;
+        }
+    }
+    GXSignInLayer* awards = GXSignInLayer::create();
+    awards->setMode(mode);
+    awards->getTitleLabel()->setString(title);
+    awards->setAnchorPoint({0, 1});
+    awards->ignoreAnchorPointForPosition(false);
+    awards->setPosition(0, awards->getContentSize().height);
+    addChild(awards, kAwardFloatZ);
+    return awards;
+}
 void GXMainScene::showFightFinishAward() {
-    // The due award stays due (dialogAward is left at 1) until its screen can show it.
-    if (GXUser::sharedInstance()->getdialogAward() != 1) return;
-    notYetAvailable("the level-up awards");
+    GXUser* user = GXUser::sharedInstance();
+    if (user->getdialogAward() != 1) return;
+    user->setdialogAward(0);
+    if (GXSignInLayer* levelUp = addSignInFloat(GXSignInLayer::kLevelUp, "升级奖励"))
+        levelUp->postURL("award/levelup_award_list", "");
 }
 
 // --- dialogue and the tutorial ---------------------------------------------------------------

@@ -44,6 +44,7 @@ class ControlSlider;
 class BroadCastSprite;
 class GXFightLayer;
 class GXRewardLayer;
+class GXSignInLayer;
 class GXItemSprite;
 class Part;
 
@@ -215,6 +216,8 @@ private:
     // One log line for a screen that is not in the game yet.
     static void notYetAvailable(const char* what);
     // The awards or atlas screen with its segment buttons, pushed and opened on segment 0.
+    // The sign-in or level-up float over the scene; nullptr while one is open.
+    GXSignInLayer* addSignInFloat(int mode, const char* title);
     void pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
     void sendValidation(const std::string& params);

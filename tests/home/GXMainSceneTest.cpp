@@ -6,6 +6,8 @@
 #include <set>
 
 #include "Framework/GXItemSprite.h"
+#include "Model/Award.h"
+#include "Reward/GXSignInLayer.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/label/Label.h"
@@ -472,6 +474,41 @@ TEST_F(MainSceneTest, DestroyForgetsTheInstanceAndItsObservers) {
     GXMainScene::destroyMainScene();
     EXPECT_FALSE(GXMainScene::hasSharedInstance());
     EXPECT_FALSE(engine::NotificationCenter::shared().hasObserver(main, "GX_KEY_UPDATE_USER_DATE_NOTIFICATION"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<GXSignInLayer*> awardFloats(GXMainScene* main) { return frameworktest::findAll<GXSignInLayer>(main); }
+
+TEST_F(MainSceneTest, OneSignInFloatAtATimeAndTheLevelUpFloatOnlyWhenDue) {
+    showHubAfterLogin();
+    auto* days = engine::Array::create();
+    days->addObject(Award::create());
+    main->showSignInLayerWithArray(days);
+    main->showSignInLayerWithArray(days);
+    ASSERT_EQ(awardFloats(main).size(), 1u);
+    GXSignInLayer* signIn = awardFloats(main).front();
+    EXPECT_EQ(signIn->getTitleLabel()->getString(), "签到奖励");
+    EXPECT_EQ(signIn->getMode(), GXSignInLayer::kSignIn);
+    EXPECT_EQ(signIn->getZOrder(), 6);
+    frameworktest::tapNode(signIn->getCloseButton());
+    director->tick(0);
+    EXPECT_TRUE(awardFloats(main).empty());
+
+    user->setdialogAward(0);
+    main->showFightFinishAward();
+    EXPECT_TRUE(awardFloats(main).empty());
+    EXPECT_TRUE(server->sentTo(frameworktest::url("award/levelup_award_list")).empty());
+
+    user->setdialogAward(1);
+    main->showFightFinishAward();
+    ASSERT_EQ(awardFloats(main).size(), 1u);
+    EXPECT_EQ(awardFloats(main).front()->getTitleLabel()->getString(), "升级奖励");
+    EXPECT_EQ(awardFloats(main).front()->getMode(), GXSignInLayer::kLevelUp);
+    EXPECT_EQ(user->getdialogAward(), 0);
+    EXPECT_EQ(server->sentTo(frameworktest::url("award/levelup_award_list")).size(), 1u);
 }
 
 }  // namespace
