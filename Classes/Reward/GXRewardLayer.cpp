@@ -8,6 +8,7 @@
 #include "Model/Award.h"
 #include "Model/GXUser.h"
 #include "Model/ModelDataTool.h"
+#include "Reward/GXMissionLayer.h"
 #include "Reward/GXRewardCell.h"
 #include "Reward/GXRewardHub.h"
 #include "engine/base/Log.h"
@@ -28,6 +29,7 @@ constexpr float kBadgeY = 15;     // below the top edge
 constexpr float kAwardBadgeX = 120;
 constexpr float kMissionBadgeX = 430;
 constexpr int kBadgeZ = 4;
+constexpr int kMissionListZ = 3;  // over the award list, under the badges
 constexpr int kBackPriority = -128;
 constexpr engine::Size kBackSize{90, 52};
 constexpr int kCardDetailFrom = 4;  // a catalogue card
@@ -139,10 +141,15 @@ void GXRewardLayer::segmentSelectedClick(int segment) {
             restoreFlag = true;
             postURL("award/pay_award_list", "");
             break;
-        case kMissions:
-            // The mission list stands here once the missions are in the game.
-            engine::log("GXRewardLayer: the mission list is not in the game yet");
+        case kMissions: {
+            GXMissionLayer* missions = GXMissionLayer::create();
+            missions->setContentSize(getContentSize());
+            missions->postURL("mission/mission_list", "");
+            missions->initLayer();
+            addChild(missions, kMissionListZ);
+            missionList = missions;
             break;
+        }
         default: break;
     }
 }

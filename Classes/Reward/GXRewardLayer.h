@@ -22,6 +22,7 @@
 #include "engine/base/RefPtr.h"
 
 class GXItemSprite;
+class GXMissionLayer;
 class GXRewardHub;
 namespace engine {
 class ControlButton;
@@ -63,7 +64,7 @@ public:
 
     GXItemSprite* getAwardBadge() const { return awardBadge; }
     GXItemSprite* getMissionBadge() const { return missionBadge; }
-    engine::Node* getMissionList() const { return missionList; }
+    GXMissionLayer* getMissionList() const { return missionList; }
     engine::ControlButton* getBackButton() const { return backButton; }
 
 protected:
@@ -80,7 +81,7 @@ protected:
     engine::Point savedOffset;
     bool restoreFlag = false;
     int collectSegment = -1;  // the segment of the collect that is out
-    engine::Node* missionList = nullptr;  // a child while segment 2 is selected
+    GXMissionLayer* missionList = nullptr;  // a child while segment 2 is selected
     GXItemSprite* awardBadge = nullptr;    // children
     GXItemSprite* missionBadge = nullptr;
     engine::ControlButton* backButton = nullptr;

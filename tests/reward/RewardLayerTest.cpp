@@ -6,6 +6,7 @@
 #include "Fight/GXGetCardLayer.h"
 #include "Framework/GXItemSprite.h"
 #include "Model/GXUser.h"
+#include "Reward/GXMissionLayer.h"
 #include "Reward/GXRewardCell.h"
 #include "RewardTestSupport.h"
 #include "engine/label/Label.h"
@@ -191,16 +192,30 @@ TEST_F(RewardLayerTest, TouchingACardOpensTheDetailOfCardKindsOnly) {
     EXPECT_EQ(frameworktest::findAll<engine::Sprite>(card).size() > 1, true);
 }
 
-TEST_F(RewardLayerTest, TheMissionTabEmptiesTheAwardRowsAndBackGoesToTheHubOnce) {
+TEST_F(RewardLayerTest, TheMissionTabLaysTheMissionsOverTheAwardsAndLeavingItRemovesThem) {
     server->answer(url("award/index"), HttpReply::ok(kGameAwards));
+    server->answer(url("mission/mission_list"),
+                   HttpReply::ok(R"({"ok":1,"mission_list":[{"mid":1,"mtype":1,"title":"签到1次","status":0}]})"));
     openAwards();
     screen->setDidSelectedSegmentIndex(GXRewardLayer::kMissions);
     EXPECT_EQ(screen->numberOfCellsInTableView(screen->getTableView()), 0u);
+    ASSERT_TRUE(screen->getMissionList());
+    run(0.05);
+    EXPECT_EQ(bodiesTo("mission/mission_list"), std::vector<std::string>{"&token=tok-secret-42"});
+    EXPECT_EQ(screen->getMissionList()->getContentSize(), screen->getContentSize());
+    EXPECT_EQ(screen->getMissionList()->numberOfCellsInTableView(nullptr), 1u);
+
     screen->setDidSelectedSegmentIndex(GXRewardLayer::kGameAwards);
+    EXPECT_FALSE(screen->getMissionList());
+    EXPECT_TRUE(frameworktest::findAll<GXMissionLayer>(screen).empty());
     run(0.05);
     EXPECT_EQ(bodiesTo("award/index").size(), 2u);
     EXPECT_EQ(titles().size(), 3u);
+}
 
+TEST_F(RewardLayerTest, BackGoesToTheHubOnce) {
+    server->answer(url("award/index"), HttpReply::ok(kGameAwards));
+    openAwards();
     ASSERT_TRUE(screen->getBackButton());
     EXPECT_EQ(screen->getBackButton()->getPosition(), engine::Point(640 - 45 - 4, kScreenHeight - 26));
     frameworktest::tapNode(screen->getBackButton());

@@ -39,6 +39,19 @@ TEST_F(RewardScreenshotTest, AwardsWithCollectablePendingAndCollectedRows) {
     expectLooksLike("awards-three-states.png");
 }
 
+TEST_F(RewardScreenshotTest, MissionsOverTheAwards) {
+    server->answer(url("award/index"), HttpReply::ok(R"({"ok":1,"award_list":[]})"));
+    server->answer(url("mission/mission_list"), HttpReply::ok(R"({"ok":1,"userdata":{"new_award":0,"new_mission":1},"mission_list":[
+      {"mid":11,"mtype":1,"type":1,"sort":1,"ico":3,"status":1,"award_ico":101,"award_value":500,"title":"通关3个剧情关卡","content":"今日已通关1个剧情关卡，再通关2个即可领取奖励"},
+      {"mid":12,"mtype":2,"type":1,"sort":2,"ico":4,"target_type":1,"target_sort":3,"target_ico":5,"status":0,"award_ico":101,"award_value":800,"title":"升级任意卡牌","content":"将目标卡牌升级一次"},
+      {"mid":13,"mtype":1,"type":0,"ico":0,"status":2,"award_ico":102,"award_value":50,"title":"抽取1次潘多拉宝盒","content":"已完成"},
+      {"mid":15,"mtype":1,"type":0,"ico":0,"status":3,"award_ico":101,"award_value":100,"title":"签到1次","content":"已领取"}]})"));
+    GXRewardLayer* awards = open<GXRewardLayer>({"游戏奖励", "充值奖励", "任务奖励"});
+    awards->setDidSelectedSegmentIndex(GXRewardLayer::kMissions);
+    run(0.05);
+    expectLooksLike("awards-missions.png");
+}
+
 TEST_F(RewardScreenshotTest, AtlasWithUncollectedCardsDimmed) {
     std::string list;
     for (int i = 0; i < 11; ++i) {
