@@ -1,6 +1,7 @@
 #include "GameServer.h"
 
 #include "HubEndpoints.h"
+#include "MissionEndpoints.h"
 #include "RewardEndpoints.h"
 #include "engine/base/Log.h"
 
@@ -18,6 +19,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addHubEndpoints(*this);
     addStageEndpoints(*this);
     addRewardEndpoints(*this);
+    addMissionEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

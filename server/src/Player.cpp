@@ -59,7 +59,10 @@ void to_json(nlohmann::json& json, const Player& p)
             {"clearedStages", p.clearedStages},
             {"cards", p.cards},
             {"lineup", p.lineup},     {"receipts", p.receipts},
-            {"collectedAwards", p.collectedAwards}, {"cardHistory", p.cardHistory}};
+            {"collectedAwards", p.collectedAwards}, {"cardHistory", p.cardHistory},
+            {"missionCounts", p.missionCounts}, {"missionsCollected", p.missionsCollected},
+            {"missionDay", p.missionDay},     {"signInCount", p.signInCount},
+            {"signInDay", p.signInDay},       {"levelUpAwardsCollected", p.levelUpAwardsCollected}};
 }
 
 void from_json(const nlohmann::json& json, Player& p)
@@ -100,6 +103,12 @@ void from_json(const nlohmann::json& json, Player& p)
     read("receipts", p.receipts);
     read("collectedAwards", p.collectedAwards);
     read("cardHistory", p.cardHistory);
+    read("missionCounts", p.missionCounts);
+    read("missionsCollected", p.missionsCollected);
+    read("missionDay", p.missionDay);
+    read("signInCount", p.signInCount);
+    read("signInDay", p.signInDay);
+    read("levelUpAwardsCollected", p.levelUpAwardsCollected);
 }
 
 namespace {

@@ -78,6 +78,12 @@ struct Player {
     std::vector<std::string> receipts;  // store orders already credited
     std::vector<int> collectedAwards;   // award list * 1000 + award id
     std::vector<int> cardHistory;       // kind * 100000 + cid of every card ever given
+    std::map<std::string, int> missionCounts;  // actions counted toward missions, by counter
+    std::vector<int> missionsCollected;        // mission ids
+    std::int64_t missionDay = -1;              // day the daily counts belong to
+    int signInCount = 0;                       // days signed in so far (the cycle is seven)
+    std::int64_t signInDay = -1;               // day of the last sign-in
+    std::vector<int> levelUpAwardsCollected;   // the levels whose award was collected
 
     const OwnedCard* card(int bid) const;
     OwnedCard* card(int bid);

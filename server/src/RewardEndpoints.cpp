@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "GameServer.h"
+#include "MissionEndpoints.h"
 #include "engine/base/Log.h"
 
 namespace {
 
-enum AwardList { kGameAwards = 0, kRechargeAwards = 1 };
+enum AwardList { kGameAwards = 0, kRechargeAwards = 1, kLevelUpAwards = 2 };
 enum AwardStatus { kPending = 0, kCollectable = 1, kCollected = 2 };
 enum ItemIco { kSilverIco = 101, kCrystalIco = 102 };
 
@@ -120,6 +121,7 @@ GameAnswer collectAward(GameRequest& request)
 {
     Player& player = *request.player;
     const int list = request.form.integer("type", -1);
+    if (list == kLevelUpAwards) return collectLevelUpAward(request);
     const int id = request.form.integer("aid");
     const std::vector<AwardRule>* rules = rulesOf(list);
     if (!rules) return {{{"ok", 0}, {"msg", "该奖励不存在"}}};
@@ -166,9 +168,10 @@ GameAnswer cardAtlas(GameRequest& request)
 
 }  // namespace
 
-AwardBadges awardBadges(const World&, const Player& player)
+AwardBadges awardBadges(const World& world, const Player& player)
 {
     AwardBadges badges;
+    badges.mission = missionsToCollect(world, player);
     for (int list : {kGameAwards, kRechargeAwards})
         for (const AwardRule& rule : *rulesOf(list))
             if (statusOf(player, list, rule) == kCollectable) ++badges.award;
