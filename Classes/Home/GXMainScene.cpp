@@ -20,6 +20,8 @@
 #include "Platform/GXNavite.h"
 #include "Reward/GXAtlasLayer.h"
 #include "Reward/GXFloatAwardLayer.h"
+#include "Reward/GXHelpLayer.h"
+#include "Reward/GXMessageLayer.h"
 #include "Reward/GXRewardLayer.h"
 #include "Reward/GXSignInLayer.h"
 #include "engine/actions/IntervalActions.h"
@@ -505,8 +507,15 @@ void GXMainScene::pushAwardScreen(GXRewardLayer* screen, std::initializer_list<c
     screen->openWithSegments({getContentSize().width, contentRoot->getContentSize().height}, segments);
     pushLayer(screen);
 }
-void GXMainScene::goHelpLayer() { notYetAvailable("the help page"); }
-void GXMainScene::goMessageLayer() { notYetAvailable("the messages screen"); }
+void GXMainScene::goHelpLayer() { pushTitledList(GXHelpLayer::create(), "main/help"); }
+void GXMainScene::goMessageLayer() { pushTitledList(GXMessageLayer::create(), "main/message_list"); }
+void GXMainScene::pushTitledList(GXTitledListLayer* screen, const char* path) {
+    screen->setLayerDelegate(this);
+    screen->setContentSize({getContentSize().width, contentRoot->getContentSize().height});
+    screen->initLayer();
+    pushLayer(screen);
+    screen->postURL(path, "");
+}
 void GXMainScene::goPayLayer() { notYetAvailable("the recharge screen"); }
 void GXMainScene::goSetLayer() { notYetAvailable("the settings screen"); }
 void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }

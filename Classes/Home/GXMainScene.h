@@ -45,6 +45,7 @@ class BroadCastSprite;
 class GXFightLayer;
 class GXRewardLayer;
 class GXSignInLayer;
+class GXTitledListLayer;
 class GXItemSprite;
 class Part;
 
@@ -218,6 +219,8 @@ private:
     // The awards or atlas screen with its segment buttons, pushed and opened on segment 0.
     // The sign-in or level-up float over the scene; nullptr while one is open.
     GXSignInLayer* addSignInFloat(int mode, const char* title);
+    // The mailbox or help page, pushed, asking for its list.
+    void pushTitledList(GXTitledListLayer* screen, const char* path);
     void pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
     void sendValidation(const std::string& params);

@@ -65,24 +65,28 @@ void GXRewardCell::initSubLayer() {
 }
 
 void GXRewardCell::rightSpriteWithGXCardBt(engine::Node* card, bool enabled) {
-    if (cardMenu) {
-        cardMenu->removeAllChildren();
-        cardMenu->removeFromParent();
-        cardMenu = nullptr;
+    auto* award = getUserObjectAs<Award>();
+    cardMenu = placeCardMenu(this, cardMenu, card, enabled, award && award->getLight() != 0,
+                             engine::menuCallback(this, &GXRewardCell::menuTouch));
+}
+
+engine::Menu* GXRewardCell::placeCardMenu(engine::Node* cell, engine::Menu* previous, engine::Node* card, bool enabled,
+                                          bool highlighted, engine::MenuCallback touched) {
+    if (previous) {
+        previous->removeAllChildren();
+        previous->removeFromParent();
     }
-    if (!card) return;
-    const engine::Size size = getContentSize();
-    auto* item = engine::MenuItemSprite::create(card, card, engine::menuCallback(this, &GXRewardCell::menuTouch));
+    if (!card) return nullptr;
+    const engine::Size size = cell->getContentSize();
+    auto* item = engine::MenuItemSprite::create(card, card, std::move(touched));
     item->setTag(kCardTag);
     item->setAnchorPoint({0, 1});
     item->setPosition(20, size.height - 10);
-    cardMenu = GXMenu::create({item});
-    cardMenu->setPosition(0, 0);
-    cardMenu->setEnabled(enabled);
-    addChild(cardMenu);
-
-    auto* award = getUserObjectAs<Award>();
-    if (!award || award->getLight() == 0) return;
+    engine::Menu* menu = GXMenu::create({item});
+    menu->setPosition(0, 0);
+    menu->setEnabled(enabled);
+    cell->addChild(menu);
+    if (!highlighted) return menu;
     if (engine::Animate* focus = GXTools::actionWith(kFocusPlist, 0.1f)) {
         engine::Sprite* glow = engine::Sprite::create();
         const engine::Size itemSize = item->getContentSize();
@@ -90,6 +94,7 @@ void GXRewardCell::rightSpriteWithGXCardBt(engine::Node* card, bool enabled) {
         item->addChild(glow);
         glow->runAction(engine::RepeatForever::create(focus));
     }
+    return menu;
 }
 
 void GXRewardCell::setRightNodeState(int state) {

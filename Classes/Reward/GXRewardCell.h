@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Framework/GXBaseTableViewCell.h"
+#include "engine/menu/MenuItem.h"
 
 class GXItemSprite;
 class GXTableCellDelegate;
@@ -46,6 +47,11 @@ public:
     // The row's card as a button (tag 2) in the top-left corner, replacing the previous one;
     // a highlighted award (Light ≠ 0) gets the focus animation over it.
     void rightSpriteWithGXCardBt(engine::Node* card, bool enabled);
+    // The row card of the award and message rows: `card` as a menu item (tag 2) at the cell's
+    // top left, in a menu of its own replacing `previous`, with the focus animation over it
+    // when highlighted. nullptr for no card.
+    static engine::Menu* placeCardMenu(engine::Node* cell, engine::Menu* previous, engine::Node* card, bool enabled,
+                                       bool highlighted, engine::MenuCallback touched);
     // 0 pending, 1 collectable (button shown), 2 collected (done mark); others only hide the
     // done mark.
     void setRightNodeState(int state);

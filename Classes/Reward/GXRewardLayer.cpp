@@ -8,6 +8,7 @@
 #include "Model/Award.h"
 #include "Model/GXUser.h"
 #include "Model/ModelDataTool.h"
+#include "Reward/GXBackButton.h"
 #include "Reward/GXMissionLayer.h"
 #include "Reward/GXRewardCell.h"
 #include "Reward/GXRewardHub.h"
@@ -30,8 +31,6 @@ constexpr float kAwardBadgeX = 120;
 constexpr float kMissionBadgeX = 430;
 constexpr int kBadgeZ = 4;
 constexpr int kMissionListZ = 3;  // over the award list, under the badges
-constexpr int kBackPriority = -128;
-constexpr engine::Size kBackSize{90, 52};
 constexpr int kCardDetailFrom = 4;  // a catalogue card
 
 bool hasPath(engine::HttpResponse* response, const std::string& path) {
@@ -97,13 +96,8 @@ void GXRewardLayer::layoutFrameAndBackButton() {
         backSprite->setContentSize({backSprite->getContentSize().width, backSprite->getContentSize().height - kFrameDrop});
     }
     if (segmentMenu) segmentMenu->setPositionY(segmentMenu->getPositionY() - kFrameDrop);
-    auto* image = engine::Scale9Sprite::create("cardImage/button2_back.png", {0, 0, 90, 52}, {0, 0, 90, 52});
-    if (!image) return;
-    backButton = engine::ControlButton::create(image);
-    backButton->setPreferredSize(kBackSize);
-    backButton->setTouchPriority(kBackPriority);
-    backButton->addTargetWithActionForControlEvents(this, &GXRewardLayer::backButtonClick,
-                                                    engine::kControlEventTouchUpInside);
+    backButton = gxreward::createBackButton(this, &GXRewardLayer::backButtonClick);
+    if (!backButton) return;
     backButton->setPosition(size.width - backButton->getContentSize().width * 0.5f - 4, size.height - 26);
     addChild(backButton, kBadgeZ);
 }

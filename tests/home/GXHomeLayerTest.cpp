@@ -178,9 +178,7 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     const Case cases[] = {
         {home()->getFeatureMenu(), GXHomeLayer::kWarOrCombineTag, "stone combining is not in the game yet"},
         {home()->getFeatureMenu(), GXHomeLayer::kBossTag, "the world boss is not in the game yet"},
-        {home()->getIconMenu(), GXHomeLayer::kMessageTag, "the messages screen is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kSettingsTag, "the settings screen is not in the game yet"},
-        {home()->getIconMenu(), GXHomeLayer::kHelpTag, "the help page is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kGiftTag, "the follow-us gift panel is not in the game yet"},
     };
     for (const Case& c : cases) {
@@ -192,7 +190,7 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     EXPECT_TRUE(hostWasAsked("openBBS()"));
 }
 
-TEST_F(HomeLayerTest, AwardsAndAtlasButtonsPushTheirScreensOnTheirFirstTab) {
+TEST_F(HomeLayerTest, AwardAtlasMailAndHelpButtonsPushTheirScreens) {
     showHubAfterLogin();
     struct Case {
         int tag;
@@ -200,8 +198,12 @@ TEST_F(HomeLayerTest, AwardsAndAtlasButtonsPushTheirScreensOnTheirFirstTab) {
         const char* path;
     };
     for (const Case& c : {Case{GXHomeLayer::kAwardTag, "GXRewardLayer", "award/index"},
-                          Case{GXHomeLayer::kAtlasTag, "GXAtlasLayer", "card/card_list_all"}}) {
-        frameworktest::tapNode(home()->getFeatureMenu()->getChildByTag(c.tag));
+                          Case{GXHomeLayer::kAtlasTag, "GXAtlasLayer", "card/card_list_all"},
+                          Case{GXHomeLayer::kMessageTag, "GXMessageLayer", "main/message_list"},
+                          Case{GXHomeLayer::kHelpTag, "GXHelpLayer", "main/help"}}) {
+        engine::Menu* menu = c.tag == GXHomeLayer::kAwardTag || c.tag == GXHomeLayer::kAtlasTag ? home()->getFeatureMenu()
+                                                                                               : home()->getIconMenu();
+        frameworktest::tapNode(menu->getChildByTag(c.tag));
         GXBaseLayer* top = main->topLayer();
         ASSERT_TRUE(top);
         EXPECT_STREQ(top->kind(), c.screen);

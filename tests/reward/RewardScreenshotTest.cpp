@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "Reward/GXAtlasLayer.h"
+#include "Model/Award.h"
 #include "Reward/GXFloatAwardLayer.h"
+#include "Reward/GXHelpLayer.h"
+#include "Reward/GXMessageLayer.h"
+#include "Reward/GXSignInLayer.h"
 #include "RewardTestSupport.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "support/ReferenceImage.h"
@@ -63,6 +67,53 @@ TEST_F(RewardScreenshotTest, AtlasWithUncollectedCardsDimmed) {
     server->answer(url("card/card_list_all"), HttpReply::ok(R"({"ok":1,"list":[)" + list + "]}"));
     open<GXAtlasLayer>({"辉铠使", "圣衣"});
     expectLooksLike("atlas-heroes.png");
+}
+
+TEST_F(RewardScreenshotTest, MailboxWithEachState) {
+    server->answer(url("main/message_list"), HttpReply::ok(R"({"ok":1,"message_list":[
+      {"mid":21,"text":"恭喜你获得一张青铜辉铠使，请领取附件","time":"12-24 20:15","type":1,"sort":1,"ico":15,"level":1,"star":1,"status":2,"light":1},
+      {"mid":22,"text":"欢迎来到圣域，每日签到可获得丰厚奖励，连续签到七天还有额外惊喜","time":"12-24 18:00","type":4,"ico":101,"status":0},
+      {"mid":23,"text":"系统维护补偿","time":"12-24 08:00","type":4,"ico":101,"status":1},
+      {"mid":24,"text":"充值成功，水晶已到账","time":"12-23 09:30","type":4,"ico":102,"status":3}]})"));
+    auto* mail = GXMessageLayer::create();
+    mail->setContentSize({640, kScreenHeight});
+    mail->initLayer();
+    showOnStage({mail});
+    mail->postURL("main/message_list", "");
+    run(0.05);
+    expectLooksLike("mailbox.png");
+}
+
+TEST_F(RewardScreenshotTest, HelpWithALongEntry) {
+    server->answer(url("main/help"), HttpReply::ok(R"({"ok":1,"help_list":[
+      {"title":"如何获得辉铠使","content":"通关剧情关卡、抽取潘多拉宝盒、完成任务都可以获得辉铠使。"},
+      {"title":"行动力","content":"挑战关卡需要消耗行动力，行动力每五分钟恢复一点，最多一百二十点。\n也可以在商城购买行动力。"},
+      {"title":"竞技场","content":"在竞技场挑战其他玩家提升排名，每天定时按排名发放奖励。排名越高奖励越丰厚，挑战后需要等待冷却时间才能再次挑战。"}]})"));
+    auto* help = GXHelpLayer::create();
+    help->setContentSize({640, kScreenHeight});
+    help->initLayer();
+    showOnStage({help});
+    help->postURL("main/help", "");
+    run(0.05);
+    expectLooksLike("help.png");
+}
+
+TEST_F(RewardScreenshotTest, SignInFloatOnDayThree) {
+    engine::RefPtr<engine::Array> days = engine::Array::create();  // held past the frames drawn
+    for (int day = 1; day <= 7; ++day) {
+        Award* award = Award::create();
+        award->setAwardId(day);
+        award->setTitle(engine::String::create("第" + std::to_string(day) + "天：银币x" + std::to_string(1000 * day)));
+        award->setType(4);
+        award->setIco(101);
+        award->setStatus(day < 3 ? 2 : day == 3 ? 1 : 0);
+        days->addObject(award);
+    }
+    GXSignInLayer* signIn = GXSignInLayer::create();
+    signIn->getTitleLabel()->setString("签到奖励");
+    showOnStage({signIn});
+    signIn->initDataWithArray(days.get());
+    expectLooksLike("sign-in-float.png");
 }
 
 TEST_F(RewardScreenshotTest, ArenaAwardFloat) {
