@@ -1,6 +1,7 @@
 #include "GameServer.h"
 
 #include "HubEndpoints.h"
+#include "MessageEndpoints.h"
 #include "MissionEndpoints.h"
 #include "RewardEndpoints.h"
 #include "engine/base/Log.h"
@@ -20,6 +21,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addStageEndpoints(*this);
     addRewardEndpoints(*this);
     addMissionEndpoints(*this);
+    addMessageEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

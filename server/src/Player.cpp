@@ -62,7 +62,9 @@ void to_json(nlohmann::json& json, const Player& p)
             {"collectedAwards", p.collectedAwards}, {"cardHistory", p.cardHistory},
             {"missionCounts", p.missionCounts}, {"missionsCollected", p.missionsCollected},
             {"missionDay", p.missionDay},     {"signInCount", p.signInCount},
-            {"signInDay", p.signInDay},       {"levelUpAwardsCollected", p.levelUpAwardsCollected}};
+            {"signInDay", p.signInDay},       {"levelUpAwardsCollected", p.levelUpAwardsCollected},
+            {"mailsRead", p.mailsRead},       {"mailsCollected", p.mailsCollected},
+            {"mailSince", p.mailSince}};
 }
 
 void from_json(const nlohmann::json& json, Player& p)
@@ -109,6 +111,9 @@ void from_json(const nlohmann::json& json, Player& p)
     read("signInCount", p.signInCount);
     read("signInDay", p.signInDay);
     read("levelUpAwardsCollected", p.levelUpAwardsCollected);
+    read("mailsRead", p.mailsRead);
+    read("mailsCollected", p.mailsCollected);
+    read("mailSince", p.mailSince);
 }
 
 namespace {

@@ -84,6 +84,9 @@ struct Player {
     int signInCount = 0;                       // days signed in so far (the cycle is seven)
     std::int64_t signInDay = -1;               // day of the last sign-in
     std::vector<int> levelUpAwardsCollected;   // the levels whose award was collected
+    std::vector<int> mailsRead;                // message ids a list has shown
+    std::vector<int> mailsCollected;           // message ids whose attachment was collected
+    std::int64_t mailSince = -1;               // when the welcome messages arrived
 
     const OwnedCard* card(int bid) const;
     OwnedCard* card(int bid);

@@ -1,5 +1,6 @@
 #include "Views.h"
 
+#include "MessageEndpoints.h"
 #include "RewardEndpoints.h"
 
 namespace views {
@@ -82,7 +83,7 @@ nlohmann::json userdata(const World& world, const Player& p, const std::string& 
         {"new_award_total", awardBadges(world, p).total()},
         {"new_award", awardBadges(world, p).award},
         {"new_mission", awardBadges(world, p).mission},
-        {"new_message", 0},
+        {"new_message", newMessages(world, p)},
         {"new_shop", 0},
         {"info", ""},
         {"no_guid", p.noGuide},

@@ -116,3 +116,40 @@ TEST(MissionEndpoints, LevelUpAwardsOpenWithTheLevelAndAreCollectedOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageEndpoints, AttachmentsAreCollectedOnceAndListedMessagesCountAsRead)
+{
+    test::Game game;
+    const std::string token = game.signUp();
+    EXPECT_EQ(game.post("main/index", test::emptyBody(token))["userdata"]["new_message"], 3);
+    auto list = game.post("main/message_list", test::emptyBody(token));
+    ASSERT_EQ(list["ok"], 1) << list.dump();
+    ASSERT_EQ(list["message_list"].size(), 3u);
+    std::vector<int> statuses;
+    for (const auto& message : list["message_list"]) {
+        statuses.push_back(message["status"]);
+        EXPECT_EQ(message["time"].get<std::string>().size(), 11u) << "MM-dd HH:mm";
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{2, 0, 2}));
+    // Read after the list that showed it: the next list and the badge say so.
+    EXPECT_EQ(game.post("main/message_list", test::emptyBody(token))["message_list"][1]["status"], 1);
+    EXPECT_EQ(game.post("main/index", test::emptyBody(token))["userdata"]["new_message"], 2);
+
+    auto collected = game.post("award/get_award_message", "mid=1&token=" + token);
+    ASSERT_EQ(collected["ok"], 1) << collected.dump();
+    ASSERT_EQ(collected["award_card"].size(), 1u);
+    EXPECT_EQ(collected["message_list"][0]["status"], 3);
+    auto again = game.post("award/get_award_message", "mid=1&token=" + token);
+    EXPECT_EQ(again["ok"], 1);
+    EXPECT_FALSE(again.contains("award_card"));
+    EXPECT_EQ(game.post("award/get_award_message", "mid=2&token=" + token)["msg"], "该信件没有附件");
+    EXPECT_EQ(game.post("award/get_award_message", "mid=9&token=" + token)["msg"], "信件不存在");
+
+    const auto helpAnswer = game.post("main/help", test::emptyBody(token));
+    ASSERT_GE(helpAnswer["help_list"].size(), 5u);
+    EXPECT_TRUE(helpAnswer["help_list"][0]["content"].is_string());
+}
+
+}  // namespace
