@@ -23,6 +23,7 @@
 #include "Reward/GXHelpLayer.h"
 #include "Reward/GXMessageLayer.h"
 #include "Reward/GXRewardLayer.h"
+#include "Reward/GXSetLayer.h"
 #include "Reward/GXSignInLayer.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
@@ -517,7 +518,13 @@ void GXMainScene::pushTitledList(GXTitledListLayer* screen, const char* path) {
     screen->postURL(path, "");
 }
 void GXMainScene::goPayLayer() { notYetAvailable("the recharge screen"); }
-void GXMainScene::goSetLayer() { notYetAvailable("the settings screen"); }
+void GXMainScene::goSetLayer() {
+    GXSetLayer* settings = GXSetLayer::create();
+    settings->setLayerDelegate(this);
+    settings->setContentSize({getContentSize().width, contentRoot->getContentSize().height});
+    settings->initLayer();
+    pushLayer(settings, 0);
+}
 void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }
 void GXMainScene::goWorldBossScene() { notYetAvailable("the world boss"); }
 void GXMainScene::showFollowGiftLayer() { notYetAvailable("the follow-us gift panel"); }

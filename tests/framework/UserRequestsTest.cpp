@@ -111,3 +111,30 @@ TEST_F(UserRequests, AcceptedLogoutForgetsTheSignInAndReturnsToWelcome) {
     ASSERT_NE(root->getChildByTag(10), nullptr);
     EXPECT_EQ(root->getChildByTag(10)->getName(), "welcome");
 }
+
+TEST_F(UserRequests, ASecondLogoutWhileTheFirstIsOutIsIgnored) {
+    server->answerOnce(url("logout"), HttpReply::ok(R"({"ok":1})").after(1));
+    user->logout();
+    user->logout();
+    EXPECT_EQ(server->sentTo(url("logout")).size(), 1u);
+    EXPECT_EQ(server->sentTo(url("logout"))[0].body, "token=tok-secret-42");
+    run(1.2);
+    EXPECT_TRUE(alertsOnScreen().empty());
+    auto* root = dynamic_cast<GXScene*>(director->getRunningScene());
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->getChildByTag(10), nullptr);
+}
+
+TEST_F(UserRequests, ALogoutThatDoesNotGetThroughSaysSoAndMayBeTriedAgain) {
+    server->answerOnce(url("logout"), HttpReply::transferFailure());
+    user->logout();
+    run(0.05);
+    auto alerts = alertsOnScreen();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(titleOf(alerts[0]), "注销失败，请检查网络连接");
+    EXPECT_EQ(user->getUserLogoutHttpRequest(), nullptr);
+    ASSERT_NE(user->getToken(), nullptr);
+    server->answerOnce(url("logout"), HttpReply::ok(R"({"ok":1})"));
+    user->logout();
+    EXPECT_EQ(server->sentTo(url("logout")).size(), 2u);
+}

@@ -178,7 +178,6 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     const Case cases[] = {
         {home()->getFeatureMenu(), GXHomeLayer::kWarOrCombineTag, "stone combining is not in the game yet"},
         {home()->getFeatureMenu(), GXHomeLayer::kBossTag, "the world boss is not in the game yet"},
-        {home()->getIconMenu(), GXHomeLayer::kSettingsTag, "the settings screen is not in the game yet"},
         {home()->getIconMenu(), GXHomeLayer::kGiftTag, "the follow-us gift panel is not in the game yet"},
     };
     for (const Case& c : cases) {
@@ -190,7 +189,7 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     EXPECT_TRUE(hostWasAsked("openBBS()"));
 }
 
-TEST_F(HomeLayerTest, AwardAtlasMailAndHelpButtonsPushTheirScreens) {
+TEST_F(HomeLayerTest, AwardAtlasMailHelpAndSettingsButtonsPushTheirScreens) {
     showHubAfterLogin();
     struct Case {
         int tag;
@@ -200,7 +199,8 @@ TEST_F(HomeLayerTest, AwardAtlasMailAndHelpButtonsPushTheirScreens) {
     for (const Case& c : {Case{GXHomeLayer::kAwardTag, "GXRewardLayer", "award/index"},
                           Case{GXHomeLayer::kAtlasTag, "GXAtlasLayer", "card/card_list_all"},
                           Case{GXHomeLayer::kMessageTag, "GXMessageLayer", "main/message_list"},
-                          Case{GXHomeLayer::kHelpTag, "GXHelpLayer", "main/help"}}) {
+                          Case{GXHomeLayer::kHelpTag, "GXHelpLayer", "main/help"},
+                          Case{GXHomeLayer::kSettingsTag, "GXSetLayer", ""}}) {
         engine::Menu* menu = c.tag == GXHomeLayer::kAwardTag || c.tag == GXHomeLayer::kAtlasTag ? home()->getFeatureMenu()
                                                                                                : home()->getIconMenu();
         frameworktest::tapNode(menu->getChildByTag(c.tag));
@@ -208,7 +208,9 @@ TEST_F(HomeLayerTest, AwardAtlasMailAndHelpButtonsPushTheirScreens) {
         ASSERT_TRUE(top);
         EXPECT_STREQ(top->kind(), c.screen);
         EXPECT_EQ(top->getContentSize().height, main->getContentRoot()->getContentSize().height);
-        EXPECT_EQ(server->sentTo(frameworktest::url(c.path)).size(), 1u) << c.path;
+        if (*c.path) {
+            EXPECT_EQ(server->sentTo(frameworktest::url(c.path)).size(), 1u) << c.path;
+        }
         main->popLayer();
     }
 }

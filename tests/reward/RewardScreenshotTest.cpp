@@ -8,7 +8,9 @@
 #include "Reward/GXFloatAwardLayer.h"
 #include "Reward/GXHelpLayer.h"
 #include "Reward/GXMessageLayer.h"
+#include "Reward/GXSetLayer.h"
 #include "Reward/GXSignInLayer.h"
+#include "engine/textinput/CursorTextField.h"
 #include "RewardTestSupport.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "support/ReferenceImage.h"
@@ -114,6 +116,16 @@ TEST_F(RewardScreenshotTest, SignInFloatOnDayThree) {
     showOnStage({signIn});
     signIn->initDataWithArray(days.get());
     expectLooksLike("sign-in-float.png");
+}
+
+TEST_F(RewardScreenshotTest, SettingsWithMusicOff) {
+    user->backGroundMusicOff = true;
+    auto* settings = GXSetLayer::create();
+    settings->setContentSize({640, kScreenHeight});
+    settings->initLayer();
+    showOnStage({settings});
+    settings->getGiftCodeField()->setString("VIP-2024");
+    expectLooksLike("settings.png");
 }
 
 TEST_F(RewardScreenshotTest, ArenaAwardFloat) {
