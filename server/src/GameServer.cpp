@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include "GiftEndpoints.h"
 #include "HubEndpoints.h"
 #include "MessageEndpoints.h"
 #include "MissionEndpoints.h"
@@ -22,6 +23,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addRewardEndpoints(*this);
     addMissionEndpoints(*this);
     addMessageEndpoints(*this);
+    addGiftEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

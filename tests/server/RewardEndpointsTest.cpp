@@ -3,6 +3,7 @@
 // list, and the atlas marking the cards a player ever owned.
 #include <gtest/gtest.h>
 
+#include "GiftEndpoints.h"
 #include "TestSupport.h"
 
 namespace {
@@ -134,6 +135,61 @@ TEST(RewardEndpoints, ACardOnceOwnedStaysMarkedAndCollectedAwardsAreStored)
     const Player stored = nlohmann::json(player).get<Player>();
     EXPECT_TRUE(stored.hasEverOwned(kHero, 20));
     EXPECT_EQ(stored.collectedAwards, std::vector<int>{1});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GiftEndpoints, ACodeGivesItsRewardOncePerPlayerAndRefusalsAreNamed)
+{
+    test::Game game;
+    const std::string token = game.signUp();
+    auto post = [&](const std::string& cardno, const std::string& sid = "1") {
+        return game.post("gift/get_gift", "pfid=&sid=" + sid + "&cardno=" + cardno + "&token=" + token);
+    };
+    const int silver = game.post("main/index", test::emptyBody(token))["userdata"]["v_money1"];
+    auto claimed = post("VIP%2d2024");
+    ASSERT_EQ(claimed["ok"], 1) << claimed.dump();
+    EXPECT_EQ(claimed["msg"], "领取成功：银币x1000");
+    EXPECT_EQ(claimed["userdata"]["v_money1"], silver + 1000);
+
+    struct Case {
+        std::string cardno, sid;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"VIP-2024", "1", "已领取过该礼包"},
+        {"", "1", "请输入礼包码"},
+        {"NOPE", "1", "礼包码无效"},
+        {"OLD-2020", "1", "礼包码无效"},  // expired
+        {"OTHER-SRV", "1", "该礼包不能在本服领取"},
+    };
+    for (const Case& c : cases) {
+        auto answer = post(c.cardno, c.sid);
+        EXPECT_EQ(answer["ok"], 0) << c.cardno;
+        EXPECT_EQ(answer["msg"], c.msg) << c.cardno;
+    }
+}
+
+TEST(GiftEndpoints, OddCodesAreRefusedAndTooManyWrongCodesMakeThePlayerWait)
+{
+    test::Game game;
+    const std::string token = game.signUp();
+    auto post = [&](const std::string& cardno) {
+        return game.post("gift/get_gift", "pfid=&sid=1&cardno=" + cardno + "&token=" + token);
+    };
+    EXPECT_EQ(post("VIP%20-2024")["msg"], "礼包码无效") << "nothing trimmed";
+    EXPECT_EQ(post("%27%20OR%201%3d1")["msg"], "礼包码无效");
+    EXPECT_EQ(post(std::string(65, 'A'))["msg"], "礼包码无效");
+    EXPECT_EQ(post("%ff%fe")["msg"], "礼包码无效");
+    EXPECT_EQ(post("BAD5")["msg"], "礼包码无效");  // the fifth wrong code this minute
+    EXPECT_EQ(post("WELCOME")["msg"], "尝试过于频繁，请稍后再试");
+    game.clock.advance(61);
+    const std::string again = game.post("login", test::loginBody("p1", "dev-p1"))["token"];
+    auto answer = game.post("gift/get_gift", "pfid=&sid=1&cardno=WELCOME&token=" + again);
+    EXPECT_EQ(answer["ok"], 1) << answer.dump();
+    EXPECT_EQ(maskedGiftCode("VIP-2024"), "VI***");
 }
 
 }  // namespace
