@@ -107,7 +107,14 @@ engine::RefPtr<engine::Array> GXUser::takeAwardCard() {
     return std::move(AwardCard_);  // leaves the store empty
 }
 
+namespace {
+unsigned gSessionGeneration = 0;
+}
+
+unsigned GXUser::sessionGeneration() { return gSessionGeneration; }
+
 void GXUser::reset() {
+    ++gSessionGeneration;
     setNoGuide(0);
     setBBS(0);
     setcoldTime(0);

@@ -138,3 +138,32 @@ TEST_F(UserRequests, ALogoutThatDoesNotGetThroughSaysSoAndMayBeTriedAgain) {
     user->logout();
     EXPECT_EQ(server->sentTo(url("logout")).size(), 2u);
 }
+
+TEST_F(UserRequests, AnAnswerOfAnEndedSessionReachesNoOne) {
+    // A screen's request is out when the player logs out.
+    struct Screen : GXBaseLayer {
+        GX_CREATE_FUNC(Screen)
+        void netJsonDataProcess(JsonValue, engine::HttpResponse*) override { ++handled; }
+        int handled = 0;
+    };
+    engine::RefPtr<Screen> screen = Screen::create();
+    scene->addChild(screen.get());
+    server->answerOnce(url("gift/get_gift"),
+                       HttpReply::ok(R"({"ok":1,"msg":"领取成功：银币x1000","userdata":{"v_money1":999}})").after(1));
+    server->answerOnce(url("logout"), HttpReply::ok(R"({"ok":1})"));
+    user->setVMoney1(5);
+    screen->postURL("gift/get_gift", "cardno=VIP%2d2024");
+    user->logout();
+    run(1.5);
+    EXPECT_EQ(screen->handled, 0);
+    EXPECT_EQ(user->getVMoney1(), 5) << "the envelope of the old session is not applied";
+    EXPECT_TRUE(alertsOnScreen().empty()) << "no message over the welcome screen";
+    EXPECT_FALSE(screen->isRequestPending());
+
+    // Requests of the new session are answered as usual.
+    server->answerOnce(url("gift/get_gift"), HttpReply::ok(R"({"ok":1})"));
+    user->setHostName(engine::String::create(frameworktest::kHost));
+    screen->postURL("gift/get_gift", "cardno=");
+    run(0.05);
+    EXPECT_EQ(screen->handled, 1);
+}
