@@ -207,6 +207,8 @@ TEST_F(HomeLayerTest, AwardAtlasMailHelpAndSettingsButtonsPushTheirScreens) {
         GXBaseLayer* top = main->topLayer();
         ASSERT_TRUE(top);
         EXPECT_STREQ(top->kind(), c.screen);
+        run(0.5);
+        EXPECT_EQ(top->getPositionX(), 0) << c.screen << " slid in";
         EXPECT_EQ(top->getContentSize().height, main->getContentRoot()->getContentSize().height);
         if (*c.path) {
             EXPECT_EQ(server->sentTo(frameworktest::url(c.path)).size(), 1u) << c.path;
