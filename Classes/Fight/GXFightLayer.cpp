@@ -35,18 +35,6 @@ std::string textOf(const engine::String* text) {
     return text ? text->getString() : std::string();
 }
 
-// A tab button as the card screen builds them: the two subnav pictures with the title on top.
-engine::MenuItem* tabButton(const char* title) {
-    auto* normal = engine::Sprite::create("fightImage/fight_all_subnav_1.png");
-    auto* selected = engine::Sprite::create("fightImage/fight_all_subnav_0.png");
-    if (!normal) return nullptr;
-    auto* item = engine::MenuItemSprite::create(normal, selected);
-    auto* label = engine::Label::create(title, "Helvetica-Bold", 28);
-    label->setColor(GXSegmentTableLayer::kSegmentLabelColor);
-    label->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2 - 2);
-    item->addChild(label, 1, GXSegmentTableLayer::kSegmentLabelTag);
-    return item;
-}
 
 }  // namespace
 
@@ -55,7 +43,7 @@ bool GXFightLayer::init() {
     engine::SpriteFrameCache::shared().addSpriteFramesWithFile(kLightPlist);
     auto* tabs = engine::Array::create();
     for (const char* title : kTabTitles) {
-        if (engine::MenuItem* tab = tabButton(title)) tabs->addObject(tab);
+        if (engine::MenuItem* tab = GXSegmentTableLayer::tabItemWithTitle(title)) tabs->addObject(tab);
     }
     setItemsWithCCArray(tabs);
     return true;

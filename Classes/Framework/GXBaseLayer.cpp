@@ -128,6 +128,7 @@ engine::HttpRequest* GXBaseLayer::postURLWithTag(const std::string& path, const 
     request->setRequestType(engine::HttpRequest::Type::Post);
     request->setResponseCallback(this, &GXBaseLayer::requestFinish);
     request->setRequestData(params + "&token=" + textOf(GXUser::sharedInstance()->getToken()));
+    sessionByUrl_[url] = GXUser::sessionGeneration();
     engine::HttpClient::shared().send(request);
 
     requestPending = true;
@@ -171,6 +172,17 @@ void GXBaseLayer::requestFinish(engine::HttpClient*, engine::HttpResponse* respo
     stopIndicator();
     const std::string& body = response->getResponseData();
     engine::NotificationCenter::shared().postNotification(kUnlockNotification);
+
+    // An answer for a session that has ended (a logout since it was sent) reaches no one: the
+    // reset user must not take its figures, nor the welcome screen its alerts.
+    const auto session = sessionByUrl_.find(request->getUrl());
+    if (session != sessionByUrl_.end() && session->second != GXUser::sessionGeneration()) {
+        engine::log("request: an answer of an ended session dropped (%s)", request->getUrl().c_str());
+        sessionByUrl_.erase(session);
+        requestTargets_.take(request->getUrl());
+        return;
+    }
+    if (response->isSucceeded() && session != sessionByUrl_.end()) sessionByUrl_.erase(session);
 
     if (!response->isSucceeded()) {
         if (closed_) return;  // nobody is left to retry for

@@ -21,10 +21,15 @@
 // A request about one row or card goes through `postURLForTarget`, and its answer's handlers
 // read the row's id back with `answerTarget` (GXRequestTargets.h says why and how).
 //
+// Sessions: each request belongs to the sign-in session it was sent in
+// (GXUser::sessionGeneration); an answer that arrives after that session ended is dropped
+// whole (no envelope, no alerts, no handlers).
+//
 // Closing (`markClosed`): a screen that is closed while a request is out stays alive until the
 // answer comes, and then keeps only the envelope of it: the user state is updated, but nothing
 // is shown and the screen's handlers are not called.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,6 +144,7 @@ private:
     std::weak_ptr<const void> layerDelegateLife_;
     engine::RefPtr<engine::HttpRequest> FailedRequest_;
     GXRequestTargets requestTargets_;
+    std::map<std::string, unsigned> sessionByUrl_;  // the session each outstanding URL was sent in
     std::optional<int> answerTarget_;
     bool closed_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/base/Array.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/widgets/Scale9Sprite.h"
 
 bool GXSegmentTableLayer::init() {
@@ -17,6 +18,18 @@ bool GXSegmentTableLayer::init() {
         addChild(backSprite);
     }
     return true;
+}
+
+engine::MenuItem* GXSegmentTableLayer::tabItemWithTitle(const std::string& title) {
+    auto* normal = engine::Sprite::create("fightImage/fight_all_subnav_1.png");
+    auto* selected = engine::Sprite::create("fightImage/fight_all_subnav_0.png");
+    if (!normal) return nullptr;
+    auto* item = engine::MenuItemSprite::create(normal, selected);
+    auto* label = engine::Label::create(title, "Helvetica-Bold", 28);
+    label->setColor(kSegmentLabelColor);
+    label->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2 - 2);
+    item->addChild(label, 1, kSegmentLabelTag);
+    return item;
 }
 
 void GXSegmentTableLayer::setItemsWithCCArray(engine::Array* items) {

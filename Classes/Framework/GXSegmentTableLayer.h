@@ -5,6 +5,8 @@
 // previous tab's back to (247, 243, 140)) and calls segmentSelectedClick with the tab's index,
 // where the screen loads that tab's list. An empty list shows a message in tipLabel.
 
+#include <string>
+
 #include "Framework/GXBaseTableLayer.h"
 
 namespace engine {
@@ -30,6 +32,10 @@ public:
     GX_CREATE_FUNC(GXSegmentTableLayer)
     bool init() override;
     const char* kind() const override { return "GXSegmentTableLayer"; }
+
+    // A tab button as the screens build them: the two subnav pictures with the title (tag 10)
+    // on top; nullptr without the pictures.
+    static engine::MenuItem* tabItemWithTitle(const std::string& title);
 
     void layoutSubLayers() override;
     void setDidSelectedSegmentIndex(int index);

@@ -30,6 +30,13 @@
 #include "Shop/GXMall.h"
 #include "Shop/GXPayFloatLayer.h"
 #include "Shop/GXPayLayer.h"
+#include "Reward/GXAtlasLayer.h"
+#include "Reward/GXFloatAwardLayer.h"
+#include "Reward/GXHelpLayer.h"
+#include "Reward/GXMessageLayer.h"
+#include "Reward/GXRewardLayer.h"
+#include "Reward/GXSetLayer.h"
+#include "Reward/GXSignInLayer.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Assert.h"
@@ -51,7 +58,7 @@ constexpr int kQuitAlertTag = 10;
 constexpr int kLockLabelZ = GXScene::kLoadingZOrder + 1;
 constexpr int kPayButtonPriority = 3;
 constexpr int kFloatZ = 10;
-constexpr int kPayFloatZ = 6;
+constexpr int kAwardFloatZ = 6;  // the award floats
 constexpr int kDialogueZ = 30;  // over everything of the hub
 // Tabs 2 and 3 leave this much of the content root free at its top.
 constexpr float kTabTopMargin = 16;
@@ -566,10 +573,22 @@ void GXMainScene::goEvolveLayer(int type, const std::string& params) {
     engine::log("GXMainScene: the evolution screen (type %d, %s) is not in the game yet", type, params.c_str());
 }
 void GXMainScene::goComposeStoreLayer() { notYetAvailable("stone combining"); }
-void GXMainScene::goRewardLayer() { notYetAvailable("the awards screen"); }
-void GXMainScene::goAtlasLayer() { notYetAvailable("the atlas"); }
-void GXMainScene::goHelpLayer() { notYetAvailable("the help page"); }
-void GXMainScene::goMessageLayer() { notYetAvailable("the messages screen"); }
+void GXMainScene::goRewardLayer() { pushAwardScreen(GXRewardLayer::create(), {"游戏奖励", "充值奖励", "任务奖励"}); }
+void GXMainScene::goAtlasLayer() { pushAwardScreen(GXAtlasLayer::create(), {"辉铠使", "圣衣"}); }
+void GXMainScene::pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments) {
+    screen->setLayerDelegate(this);
+    screen->openWithSegments({getContentSize().width, contentRoot->getContentSize().height}, segments);
+    pushLayer(screen);
+}
+void GXMainScene::goHelpLayer() { pushTitledList(GXHelpLayer::create(), "main/help"); }
+void GXMainScene::goMessageLayer() { pushTitledList(GXMessageLayer::create(), "main/message_list"); }
+void GXMainScene::pushTitledList(GXTitledListLayer* screen, const char* path) {
+    screen->setLayerDelegate(this);
+    screen->setContentSize({getContentSize().width, contentRoot->getContentSize().height});
+    screen->initLayer();
+    pushLayer(screen);
+    screen->postURL(path, "");
+}
 void GXMainScene::goPayLayer() {
     GXPayLayer* pay = GXPayLayer::create();
     pay->setContentSize({getContentSize().width, contentRoot->getContentSize().height});
@@ -581,7 +600,13 @@ void GXMainScene::goPayLayer() {
     };
     pushLayer(pay);
 }
-void GXMainScene::goSetLayer() { notYetAvailable("the settings screen"); }
+void GXMainScene::goSetLayer() {
+    GXSetLayer* settings = GXSetLayer::create();
+    settings->setLayerDelegate(this);
+    settings->setContentSize({getContentSize().width, contentRoot->getContentSize().height});
+    settings->initLayer();
+    pushLayer(settings, 0);
+}
 void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }
 void GXMainScene::goWorldBossScene() {
     // Over the hub without a transition; its close button pops it.
@@ -612,20 +637,47 @@ void GXMainScene::goUserinfo(int uid) {
     card->postURL("main/userinfo", "uid=" + std::to_string(uid));
 }
 void GXMainScene::goFloatArenaRankListLayer() { notYetAvailable("the arena ranking float"); }
-void GXMainScene::goAwardLayer() { notYetAvailable("the award float"); }
+void GXMainScene::goAwardLayer() {
+    GXFloatAwardLayer* awards = GXFloatAwardLayer::create();
+    awards->setAnchorPoint({0, 1});
+    awards->ignoreAnchorPointForPosition(false);
+    awards->setPosition(0, awards->getContentSize().height);
+    addChild(awards, kAwardFloatZ);
+}
 void GXMainScene::payFloatLayer(engine::Array* items) {
     GXPayFloatLayer* rewards = GXPayFloatLayer::create();
     rewards->setAnchorPoint({0, 1});
     rewards->ignoreAnchorPointForPosition(false);
     rewards->setPosition(0, getContentSize().height);
-    addChild(rewards, kPayFloatZ);
+    addChild(rewards, kAwardFloatZ);
     rewards->initDataWithArray(items);
 }
-void GXMainScene::showSignInLayerWithArray(engine::Array* /*items*/) { notYetAvailable("the sign-in awards"); }
+void GXMainScene::showSignInLayerWithArray(engine::Array* items) {
+    if (GXSignInLayer* signIn = addSignInFloat(GXSignInLayer::kSignIn, "签到奖励")) signIn->initDataWithArray(items);
+}
+GXSignInLayer* GXMainScene::addSignInFloat(int mode, const char* title) {
+    // One at a time: a second list would change the rows under the open one.
+    for (const auto& child : getChildren()) {
+        if (dynamic_cast<GXSignInLayer*>(child.get())) {
+            engine::log("GXMainScene: an award float is open; \"%s\" waits", title);
+            return nullptr;
+        }
+    }
+    GXSignInLayer* awards = GXSignInLayer::create();
+    awards->setMode(mode);
+    awards->getTitleLabel()->setString(title);
+    awards->setAnchorPoint({0, 1});
+    awards->ignoreAnchorPointForPosition(false);
+    awards->setPosition(0, awards->getContentSize().height);
+    addChild(awards, kAwardFloatZ);
+    return awards;
+}
 void GXMainScene::showFightFinishAward() {
-    // The due award stays due (dialogAward is left at 1) until its screen can show it.
-    if (GXUser::sharedInstance()->getdialogAward() != 1) return;
-    notYetAvailable("the level-up awards");
+    GXUser* user = GXUser::sharedInstance();
+    if (user->getdialogAward() != 1) return;
+    user->setdialogAward(0);
+    if (GXSignInLayer* levelUp = addSignInFloat(GXSignInLayer::kLevelUp, "升级奖励"))
+        levelUp->postURL("award/levelup_award_list", "");
 }
 
 // --- dialogue and the tutorial ---------------------------------------------------------------

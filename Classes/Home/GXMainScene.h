@@ -21,6 +21,7 @@
 // log line naming what was asked for and change nothing.
 
 #include <deque>
+#include <initializer_list>
 #include <string>
 
 #include "Card/GXCardHub.h"
@@ -28,6 +29,7 @@
 #include "Fight/GXWordPrintDelegate.h"
 #include "Framework/GXBaseScene.h"
 #include "Framework/GXLayerDelegate.h"
+#include "Reward/GXRewardHub.h"
 #include "engine/base/Array.h"
 #include "Model/Fight.h"
 #include "engine/base/RefPtr.h"
@@ -43,6 +45,9 @@ class ControlSlider;
 class BroadCastSprite;
 class GXCardLayer;
 class GXFightLayer;
+class GXRewardLayer;
+class GXSignInLayer;
+class GXTitledListLayer;
 class GXItemSprite;
 class Part;
 
@@ -50,6 +55,7 @@ class GXMainScene : public GXBaseScene,
                     public GXLayerDelegate,
                     public GXFightHub,
                     public GXCardHub,
+                    public GXRewardHub,
                     public GXWordPrintDelegate {
 public:
     enum Tab { kHomeTab = 1, kCardTab = 2, kFightTab = 3, kArenaTab = 4, kRankTab = 5, kShopTab = 6 };
@@ -219,6 +225,12 @@ private:
     GXCardLayer* createCardScreen();
     // One log line for a screen that is not in the game yet.
     static void notYetAvailable(const char* what);
+    // The awards or atlas screen with its segment buttons, pushed and opened on segment 0.
+    // The sign-in or level-up float over the scene; nullptr while one is open.
+    GXSignInLayer* addSignInFloat(int mode, const char* title);
+    // The mailbox or help page, pushed, asking for its list.
+    void pushTitledList(GXTitledListLayer* screen, const char* path);
+    void pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
     void sendNextValidation();
 

@@ -107,7 +107,14 @@ engine::RefPtr<engine::Array> GXUser::takeAwardCard() {
     return std::move(AwardCard_);  // leaves the store empty
 }
 
+namespace {
+unsigned gSessionGeneration = 0;
+}
+
+unsigned GXUser::sessionGeneration() { return gSessionGeneration; }
+
 void GXUser::reset() {
+    ++gSessionGeneration;
     setNoGuide(0);
     setBBS(0);
     setcoldTime(0);
@@ -158,12 +165,24 @@ void GXUser::logout() {
         engine::logAt(engine::LogLevel::Warning, "user: no request services; logout not sent");
         return;
     }
+    // A second tap while the first logout is out would reset and leave twice.
+    if (userLogoutHttpRequest) {
+        engine::log("user: a logout is already out");
+        return;
+    }
     userLogoutHttpRequest = gRequestServices.send("logout");
 }
 
 void GXUser::requestFinish(engine::HttpClient*, engine::HttpResponse* response) {
     engine::HttpRequest* request = response->getRequest();
-    if (!response->isSucceeded()) return;  // no data: the handle stays
+    if (!response->isSucceeded()) {
+        // A logout that did not get through says so, and the player may try again.
+        if (request && request == userLogoutHttpRequest.get()) {
+            userLogoutHttpRequest = nullptr;
+            if (gRequestServices.showAlert) gRequestServices.showAlert("注销失败，请检查网络连接");
+        }
+        return;  // no data: the other handles stay
+    }
     if (request == updateUserInfoHttpRequest.get()) {
         engine::log("request == updateUserInfoHttpRequest");
         payInfoArrived(response->getResponseData());

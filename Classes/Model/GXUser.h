@@ -90,6 +90,10 @@ public:
     // figures, the broadcasts, the world-boss points and the war caption stay until the next
     // login's user data overwrites them.
     void reset();
+    // The sign-in session requests belong to: a reset starts a new one, and answers to requests
+    // of an earlier session are dropped by the request cycle. Kept across purges of the
+    // instance, so that a number is never reused within the process.
+    static unsigned sessionGeneration();
 
     // Awarded cards are handed over once. The envelope adds the cards of each answer to those
     // still waiting, so a screen that receives cards and shows none leaves them for the next

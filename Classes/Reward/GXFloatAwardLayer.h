@@ -1,12 +1,13 @@
 #pragma once
-// The arena's award rules float: ten pictures of the rank awards on the float frame. The
-// recharge-reward float derives from it and lists rewards instead.
+// The arena award float (the award button of the arena head, through goAwardLayer): the ten
+// pictures of the arena's rank awards in the arena float frame, under its title "竞技场奖励规则".
+// Touching a row does nothing. The recharge-reward and sign-in floats derive from it.
 
 #include "Arena/GXArenaFloatLayer.h"
 
 class GXFloatAwardLayer : public GXArenaFloatLayer {
 public:
-    static constexpr unsigned kAwardPictures = 10;
+    static constexpr unsigned kAwardRows = 10;
     static constexpr engine::Size kRowSize{604, 130};
     static constexpr float kPictureCellHeight = 120;
     static constexpr int kPictureTag = 10;
@@ -17,7 +18,6 @@ public:
     engine::Size cellSizeForTable(engine::TableView* table) override;
     engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override;
     unsigned numberOfCellsInTableView(engine::TableView* table) override;
-    // Touching a row does nothing.
     void tableCellTouched(engine::TableView*, engine::TableViewCell*) override {}
 
 protected:

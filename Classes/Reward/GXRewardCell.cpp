@@ -2,6 +2,7 @@
 
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXMenu.h"
+#include "Framework/GXTableCellDelegate.h"
 #include "Framework/GXTools.h"
 #include "Model/Award.h"
 #include "engine/actions/IntervalActions.h"
@@ -12,21 +13,24 @@
 
 namespace {
 
-constexpr const char* kFont = "Helvetica-Bold";
-constexpr int kDoneMarkZ = 5;
-constexpr int kOverBackgroundZ = 1;
+constexpr int kOverBackgroundZ = 1;  // above the picture setBackSpriteWithFile adds
 
-engine::Label* rowLabel(float size, engine::Size box, engine::TextHAlignment align, engine::TextVAlignment valign,
-                        engine::Point anchor, engine::Point position) {
-    engine::Label* label = engine::Label::create("", kFont, size, box, align, valign);
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    return label;
+constexpr float kTitleX = 140;
+constexpr float kButtonFromRight = 40;
+constexpr float kMarkInset = 40;
+constexpr const char* kFocusPlist = "skill/otherPvr/focus.plist";
+
+engine::Label* boldLabel(const std::string& text, float size, engine::Size box, engine::TextHAlignment align,
+                         engine::TextVAlignment vertical = engine::TextVAlignment::Center) {
+    return engine::Label::create(text, "Helvetica-Bold", size, box, align, vertical);
+}
+
+// Moves a node horizontally only.
+void moveX(engine::Node* node, float x) {
+    if (node) node->setPosition(x, node->getPositionY());
 }
 
 }  // namespace
-
-// --- award form ------------------------------------------------------------------------------
 
 void GXRewardCell::initSubLayer() {
     const engine::Size size = getContentSize();
@@ -35,112 +39,110 @@ void GXRewardCell::initSubLayer() {
         line->setPosition(w * 0.5f, line->getContentSize().height * 0.5f);
         addChild(line, 0, kGoldLineTag);
     }
-    if (auto* collect = engine::MenuItemImage::create("cardImage/button_get_award.png", "cardImage/button_get_award.png",
-                                                      [this](engine::Ref* item) { menuTouch(item); })) {
-        collect->setTag(kButtonTag);
+    if (auto* collect = engine::MenuItemImage::create(kCollectImage, kCollectImage,
+                                                       engine::menuCallback(this, &GXRewardCell::menuTouch))) {
+        collect->setTag(kCollectTag);
         collect->setAnchorPoint({1, 0.5f});
-        collect->setPosition(w - 40, h * 0.5f);
+        collect->setPosition(w - kButtonFromRight, h * 0.5f);
         buttonMenu = GXMenu::create({collect});
         buttonMenu->setPosition(0, 0);
         addChild(buttonMenu);
     }
-    titleLabel = rowLabel(24, {w * 0.5f, 0}, engine::TextHAlignment::Left, engine::TextVAlignment::Center, {0, 0.5f},
-                          {kTitleX, h * 0.5f});
+    titleLabel = boldLabel("", 24, {w * 0.5f, 0}, engine::TextHAlignment::Left);
+    titleLabel->setColor({255, 255, 255});
+    titleLabel->setAnchorPoint({0, 0.5f});
+    titleLabel->setPosition(kTitleX, h * 0.5f);
     addChild(titleLabel);
-    stateLabel = rowLabel(28, {100, h}, engine::TextHAlignment::Right, engine::TextVAlignment::Center, {1, 0.5f},
-                          {w - 60, h * 0.5f});
-    stateLabel->setString("已领取");
+    stateLabel = boldLabel("已领取", 28, {100, h}, engine::TextHAlignment::Right);
+    stateLabel->setColor({255, 255, 255});
+    stateLabel->setAnchorPoint({1, 0.5f});
+    stateLabel->setPosition(w - 60, h * 0.5f);
     addChild(stateLabel);
-    doneMark = engine::Sprite::create("cardImage/ico_finish_end.png");
+    doneMark = engine::Sprite::create(kDoneImage);
     if (doneMark) {
         doneMark->setVisible(false);
         doneMark->setPosition(w - 100, h * 0.5f);
-        addChild(doneMark, kDoneMarkZ);
+        addChild(doneMark, 5);
     }
 }
 
 void GXRewardCell::rightSpriteWithGXCardBt(engine::Node* card, bool enabled) {
-    if (cardMenu) {
-        cardMenu->removeAllChildren();
-        cardMenu->removeFromParent();
-        cardMenu = nullptr;
+    auto* award = getUserObjectAs<Award>();
+    cardMenu = placeCardMenu(this, cardMenu, card, enabled, award && award->getLight() != 0,
+                             engine::menuCallback(this, &GXRewardCell::menuTouch));
+}
+
+engine::Menu* GXRewardCell::placeCardMenu(engine::Node* cell, engine::Menu* previous, engine::Node* card, bool enabled,
+                                          bool highlighted, engine::MenuCallback touched) {
+    if (previous) {
+        previous->removeAllChildren();
+        previous->removeFromParent();
     }
-    if (!card) return;
-    const float h = getContentSize().height;
-    auto* item = engine::MenuItemSprite::create(card, card, [this](engine::Ref* sender) { menuTouch(sender); });
+    if (!card) return nullptr;
+    const engine::Size size = cell->getContentSize();
+    auto* item = engine::MenuItemSprite::create(card, card, std::move(touched));
     item->setTag(kCardTag);
     item->setAnchorPoint({0, 1});
-    item->setPosition(20, h - 10);
-    cardMenu = GXMenu::create({item});
-    cardMenu->setPosition(0, 0);
-    cardMenu->setEnabled(enabled);
-    addChild(cardMenu);
-    auto* award = getUserObjectAs<Award>();
-    if (award && award->getLight() != 0) {
+    item->setPosition(20, size.height - 10);
+    engine::Menu* menu = GXMenu::create({item});
+    menu->setPosition(0, 0);
+    menu->setEnabled(enabled);
+    cell->addChild(menu);
+    if (!highlighted) return menu;
+    if (engine::Animate* focus = GXTools::actionWith(kFocusPlist, 0.1f)) {
         engine::Sprite* glow = engine::Sprite::create();
         const engine::Size itemSize = item->getContentSize();
         glow->setPosition(itemSize.width * 0.5f, itemSize.height * 0.5f);
-        if (engine::Animate* focus = GXTools::actionWith("skill/otherPvr/focus.plist", 0.1f))
-            glow->runAction(engine::RepeatForever::create(focus));
         item->addChild(glow);
+        glow->runAction(engine::RepeatForever::create(focus));
     }
-}
-
-engine::Sprite* GXRewardCell::addMark(const char* file, int tag, engine::Point position) {
-    engine::Sprite* mark = engine::Sprite::create(file);
-    if (!mark) return nullptr;
-    mark->setPosition(position);
-    addChild(mark, 0, tag);
-    return mark;
+    return menu;
 }
 
 void GXRewardCell::setRightNodeState(int state) {
-    const engine::Size size = getContentSize();
-    const float w = size.width, h = size.height;
     if (doneMark) doneMark->setVisible(false);
     if (state < 0 || state > 2) return;
     removeChildByTag(kPendingMarkTag);
-    removeChildByTag(kReachedMarkTag);
-    if (state == 0) {
-        if (engine::Sprite* mark = addMark("cardImage/ico_finish_no.png", kPendingMarkTag, {})) {
-            mark->setPosition(w - mark->getContentSize().width * 0.5f - 40, h * 0.5f);
-        }
-    } else if (engine::Sprite* mark = addMark("cardImage/ico_finish_yes.png", kReachedMarkTag, {})) {
-        mark->setPosition(mark->getContentSize().width * 0.5f + 40, h * 0.5f - 20);
-    }
+    removeChildByTag(kTickMarkTag);
+    const engine::Size size = getContentSize();
     if (stateLabel) stateLabel->setVisible(false);
-    if (buttonMenu) buttonMenu->setVisible(state == 1);
+    if (state == 0) {
+        if (engine::Sprite* mark = engine::Sprite::create(kPendingImage)) {
+            mark->setPosition(size.width - mark->getContentSize().width * 0.5f - kMarkInset, size.height * 0.5f);
+            addChild(mark, 0, kPendingMarkTag);
+        }
+    } else if (engine::Sprite* tick = engine::Sprite::create(kTickImage)) {
+        tick->setPosition(tick->getContentSize().width * 0.5f + kMarkInset, size.height * 0.5f - 20);
+        addChild(tick, 0, kTickMarkTag);
+    }
+    if (buttonMenu) {
+        buttonMenu->setVisible(state == 1);
+        buttonMenu->setEnabled(state == 1);
+    }
     if (doneMark) doneMark->setVisible(state == 2);
 }
 
 void GXRewardCell::resetPostionForSignIn() {
     const engine::Size size = getContentSize();
-    const float w = size.width, h = size.height;
-    const float x0 = w - 40;
-    auto moveX = [](engine::Node* node, float x) {
-        if (node) node->setPositionX(x);
-    };
+    const float x0 = size.width - kButtonFromRight;
     if (buttonMenu) {
-        if (engine::Node* collect = buttonMenu->getChildByTag(kButtonTag)) collect->setPositionX(x0 - 60);
-        buttonMenu->setHandlerPriority(-130);
+        for (const auto& item : buttonMenu->getChildren()) moveX(item.get(), x0 - 60);
+        buttonMenu->setHandlerPriority(kSignInMenuPriority);
     }
     moveX(doneMark, x0 - 120);
     if (titleLabel) {
-        titleLabel->setDimensions({w * 0.5f - 40, h});
+        titleLabel->setDimensions({size.width * 0.5f - 40, size.height});
         titleLabel->setColor({0, 0, 0});
     }
     moveX(stateLabel, x0 - 80);
     moveX(getChildByTag(kPendingMarkTag), x0 - 120);
-    moveX(getChildByTag(kGoldLineTag), w * 0.5f - 30);
+    moveX(getChildByTag(kGoldLineTag), size.width * 0.5f - 30);
 }
-
-// --- product form ----------------------------------------------------------------------------
 
 void GXRewardCell::productLayer() {
     const engine::Size size = getContentSize();
     const float w = size.width, h = size.height;
     if (engine::Sprite* line = engine::Sprite::create("homeImage/line_dotted.png")) {
-        line->setAnchorPoint({0.5f, 0.5f});
         line->setPosition(w * 0.5f, line->getContentSize().height * 0.5f);
         addChild(line);
     }
@@ -148,62 +150,62 @@ void GXRewardCell::productLayer() {
     if (productButton) {
         productButton->getTitleLabel()->setFontSize(24);
         auto* buy = engine::MenuItemSprite::create(productButton, productButton,
-                                                   [this](engine::Ref* item) { menuTouch(item); });
-        buy->setTag(kButtonTag);
+                                                   engine::menuCallback(this, &GXRewardCell::menuTouch));
+        buy->setTag(kCollectTag);
         buy->setPosition(w - 100, h * 0.5f);
         buttonMenu = GXMenu::create({buy});
         buttonMenu->setPosition(0, 0);
         addChild(buttonMenu);
     }
-    titleLabel = rowLabel(28, {w * 0.5f, h}, engine::TextHAlignment::Left, engine::TextVAlignment::Center, {0, 0.5f},
-                          {kTitleX, h - 40});
+    titleLabel = boldLabel("", 28, {w * 0.5f, h}, engine::TextHAlignment::Left);
+    titleLabel->setColor({255, 255, 255});
+    titleLabel->setAnchorPoint({0, 0.5f});
+    titleLabel->setPosition(kTitleX, h - 40);
     addChild(titleLabel);
-    stateLabel = rowLabel(24, {w - 290, h - 66}, engine::TextHAlignment::Left, engine::TextVAlignment::Top, {0, 1},
-                          {kTitleX, h - 66});
+    stateLabel = boldLabel("", 24, {w - 290, h - 66}, engine::TextHAlignment::Left, engine::TextVAlignment::Top);
     stateLabel->setColor({255, 0, 0});
+    stateLabel->setAnchorPoint({0, 1});
+    stateLabel->setPosition(kTitleX, h - 66);
     addChild(stateLabel);
 }
 
-void GXRewardCell::setPricePointWithData(int /*price*/, const std::string& description) {
-    const float h = getContentSize().height;
+void GXRewardCell::setPricePointWithData(const std::string& /*price: not shown*/, const std::string& description) {
+    const engine::Size size = getContentSize();
     if (stateLabel) stateLabel->setString(description);
     if (!titleLabel) return;
     if (!description.empty()) {
-        titleLabel->setPosition(kTitleX, h - 40);
-        if (stateLabel) stateLabel->setPosition(kTitleX, h - 66);
+        titleLabel->setPosition(kTitleX, size.height - 40);
+        if (stateLabel) stateLabel->setPosition(kTitleX, size.height - 66);
     } else {
-        titleLabel->setPosition(kTitleX, h * 0.5f);
+        titleLabel->setPosition(kTitleX, size.height * 0.5f);
     }
 }
 
-// --- VIP banner form -------------------------------------------------------------------------
-
 void GXRewardCell::vipLayer() {
-    vipLabel = rowLabel(24, {}, engine::TextHAlignment::Left, engine::TextVAlignment::Bottom, {0, 0}, {0, 0});
-    // Over the banner picture the owner hangs in as the background.
+    vipLabel = boldLabel("", 24, {0, 0}, engine::TextHAlignment::Left, engine::TextVAlignment::Bottom);
+    vipLabel->setColor({255, 255, 255});
+    vipLabel->setAnchorPoint({0, 0});
+    vipLabel->setPosition(0, 0);
+    // Over the banner picture the owner hangs in as the background later.
     addChild(vipLabel, kOverBackgroundZ);
 }
 
-void GXRewardCell::setPayVip(engine::Sprite* badge) {
+void GXRewardCell::setPayVip(engine::Sprite* sprite) {
     if (vipBadge) vipBadge->removeFromParent();
-    vipBadge = badge;
-    if (!badge) return;
-    badge->setAnchorPoint({0, 0});
-    const float after = vipLabel ? vipLabel->getPositionX() + vipLabel->getContentSize().width : 0;
-    badge->setPosition(after, 4);
-    addChild(badge, kOverBackgroundZ);
+    vipBadge = sprite;
+    if (!sprite) return;
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(vipLabel ? vipLabel->getContentSize().width : 0, 4);
+    addChild(sprite, kOverBackgroundZ);
 }
-
-// --- shared ----------------------------------------------------------------------------------
 
 float GXRewardCell::getHeightWithContent(const std::string& text, float width, float fontSize) {
     if (text.empty()) return 0;
-    engine::Label* label = engine::Label::create(text, kFont, fontSize, {width, 0}, engine::TextHAlignment::Left,
-                                                 engine::TextVAlignment::Top);
+    engine::Label* label = boldLabel(text, fontSize, {width, 0}, engine::TextHAlignment::Left,
+                                     engine::TextVAlignment::Top);
     return label->getContentSize().height;
 }
 
 void GXRewardCell::menuTouch(engine::Ref* item) {
-    auto* node = dynamic_cast<engine::Node*>(item);
-    if (delegate_ && node) delegate_->selectedsubLayerWithCell(this, node->getTag());
+    if (delegate_) delegate_->selectedsubLayerWithCell(this, static_cast<engine::Node*>(item)->getTag());
 }

@@ -1,21 +1,21 @@
 #pragma once
-// The list row of the awards screen, the sign-in float and the recharge screens. The owner sets
-// the cell's size and builds one of its forms:
-//   - the award form (initSubLayer): a gold line, the title, the card on the left
-//     (rightSpriteWithGXCardBt), a collect button (tag 1) and the state marks
-//     (setRightNodeState); resetPostionForSignIn moves it into the sign-in float's layout;
-//   - the product form (productLayer): a dotted line, the title, the description under it
-//     (the state label), a buy button (tag 1) whose caption the owner writes;
-//   - the VIP banner form (vipLayer): one text with a VIP badge after it (setPayVip).
-// Every view member stays empty until its form builds it. Buttons report their tags to the
-// delegate (the card item reports tag 2). The owner puts the row's Award in the user object.
+// The list row of the awards screen, the sign-in float and the recharge screens. The owner
+// sets the cell's size, then builds one form:
+// - the award form (initSubLayer): the award's card on the left (tag 2), its title, a state
+//   mark and the collect button (tag 1) on the right; resetPostionForSignIn moves its parts
+//   for the narrower rows of the sign-in float;
+// - the product form (productLayer): title, description and a buy button (tag 1);
+// - the VIP banner form (vipLayer): one text with a badge after it.
+// Buttons report their tags to the delegate. The owner sets the row's Award as the cell's
+// user object; the card item reads its Light.
 
 #include <string>
 
 #include "Framework/GXBaseTableViewCell.h"
-#include "Framework/GXTableCellDelegate.h"
+#include "engine/menu/MenuItem.h"
 
 class GXItemSprite;
+class GXTableCellDelegate;
 namespace engine {
 class Label;
 class Menu;
@@ -24,43 +24,51 @@ class Sprite;
 
 class GXRewardCell : public GXBaseTableViewCell {
 public:
-    static constexpr int kButtonTag = 1;
+    static constexpr int kCollectTag = 1;
     static constexpr int kCardTag = 2;
     static constexpr int kGoldLineTag = 2000001;
     static constexpr int kPendingMarkTag = 1111;
-    static constexpr int kReachedMarkTag = 1112;
-    static constexpr float kTitleX = 140;
+    static constexpr int kTickMarkTag = 1112;
+    static constexpr int kSignInMenuPriority = -130;
+    static constexpr const char* kCollectImage = "cardImage/button_get_award.png";
+    static constexpr const char* kDoneImage = "cardImage/ico_finish_end.png";
+    static constexpr const char* kPendingImage = "cardImage/ico_finish_no.png";
+    static constexpr const char* kTickImage = "cardImage/ico_finish_yes.png";
 
     GX_CREATE_FUNC(GXRewardCell)
     const char* kind() const override { return "GXRewardCell"; }
 
-    // The award form.
-    void initSubLayer() override;
-    // The product form.
+    // --- forms ----------------------------------------------------------------------------
+    void initSubLayer() override;  // the award form
     void productLayer();
-    // The VIP banner form.
     void vipLayer();
 
-    // Replaces the card on the left: `card` as a menu item (tag 2) hung from (20, h - 10),
-    // touchable when `enabled`. An Award with Light set in the user object makes it glow.
+    // --- the award form -------------------------------------------------------------------
+    // The row's card as a button (tag 2) in the top-left corner, replacing the previous one;
+    // a highlighted award (Light ≠ 0) gets the focus animation over it.
     void rightSpriteWithGXCardBt(engine::Node* card, bool enabled);
-    // The award's Status: 0 pending, 1 can be collected, 2 collected.
+    // The row card of the award and message rows: `card` as a menu item (tag 2) at the cell's
+    // top left, in a menu of its own replacing `previous`, with the focus animation over it
+    // when highlighted. nullptr for no card.
+    static engine::Menu* placeCardMenu(engine::Node* cell, engine::Menu* previous, engine::Node* card, bool enabled,
+                                       bool highlighted, engine::MenuCallback touched);
+    // 0 pending, 1 collectable (button shown), 2 collected (done mark); others only hide the
+    // done mark.
     void setRightNodeState(int state);
-    // The sign-in float's layout of the award form (horizontal moves, black title).
     void resetPostionForSignIn();
-    // Replaces the VIP badge; nullptr only removes it. Placed after the VIP label's text.
-    void setPayVip(engine::Sprite* badge);
-    // The product form's title and description; without a description the title is centred.
-    // The price is not shown.
-    void setPricePointWithData(int price, const std::string& description);
+
+    // --- the product and VIP forms --------------------------------------------------------
+    void setPricePointWithData(const std::string& price, const std::string& description);
+    void setPayVip(engine::Sprite* sprite);
     void setNextVipInfo(const std::string&) {}
 
-    // The height of `text` in "Helvetica-Bold" of that size wrapped to `width`; 0 for none.
+    // The height of `text` in "Helvetica-Bold" of fontSize wrapped to `width`; 0 for none.
     static float getHeightWithContent(const std::string& text, float width, float fontSize);
 
     void menuTouch(engine::Ref* item);
 
-    void setCellDelegate(GXTableCellDelegate* delegate) { delegate_ = delegate; }
+    void setDelegate(GXTableCellDelegate* delegate) { delegate_ = delegate; }
+    GXTableCellDelegate* getDelegate() const { return delegate_; }
     int rowKey = 0;
     int rowIndex = 0;
 
@@ -77,10 +85,8 @@ protected:
     ~GXRewardCell() override = default;
 
 private:
-    engine::Sprite* addMark(const char* file, int tag, engine::Point position);
-
     GXTableCellDelegate* delegate_ = nullptr;
-    // Children.
+    // Children, none until a form builds them.
     engine::Label* titleLabel = nullptr;
     engine::Label* stateLabel = nullptr;
     GXItemSprite* productButton = nullptr;

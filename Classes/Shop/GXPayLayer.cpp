@@ -128,7 +128,7 @@ engine::TableViewCell* GXPayLayer::tableCellAtIndex(engine::TableView* table, un
     }
     auto* pack = dynamic_cast<Pay*>(products->objectAtIndex(idx - headerRows));
     if (!pack) return cell;
-    cell->setCellDelegate(this);
+    cell->setDelegate(this);
     if (GXItemSprite* button = cell->getProductButton()) {
         engine::Label* caption = button->getTitleLabel();
         caption->setString("充" + std::to_string(pack->getPrice()) + "元");
@@ -138,7 +138,7 @@ engine::TableViewCell* GXPayLayer::tableCellAtIndex(engine::TableView* table, un
     cell->getTitleLabel()->setString("晶石 x" + std::to_string(pack->getVMoney2()));
     cell->getTitleLabel()->setColor(kBlack);
     cell->getStateLabel()->setColor(kDescriptionColour);
-    cell->setPricePointWithData(pack->getPrice(), textOf(pack->getDesc()));
+    cell->setPricePointWithData(std::to_string(pack->getPrice()), textOf(pack->getDesc()));
     return cell;
 }
 
@@ -148,7 +148,7 @@ void GXPayLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* cel
 }
 
 void GXPayLayer::selectedsubLayerWithCell(GXBaseTableViewCell* cell, int tag) {
-    if (!cell || tag != GXRewardCell::kButtonTag) return;
+    if (!cell || tag != GXRewardCell::kCollectTag) return;
     GXSounds::playClick();
     // The row a cell shows may have changed since it was built; only a pack row buys.
     const int pack = cell->getIdx() - headerRows;

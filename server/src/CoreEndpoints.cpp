@@ -1,6 +1,7 @@
 // Sign-in, account and synchronisation paths of the game server.
 
 #include "GameServer.h"
+#include "MissionEndpoints.h"
 
 #include "engine/base/Log.h"
 
@@ -33,6 +34,7 @@ GameAnswer login(GameRequest& request)
         return {{{"ok", 1}, {"reg", 1}, {"token", ""}}};
     }
     GameAnswer answer = signedIn(request, *player);
+    if (auto days = signInData(request.world, *player); !days.is_null()) answer.body["signindata"] = std::move(days);
     engine::log("game: player %d signed in", player->uid);
     return answer;
 }

@@ -1,7 +1,11 @@
 #include "GameServer.h"
 
 #include "CardEndpoints.h"
+#include "GiftEndpoints.h"
 #include "HubEndpoints.h"
+#include "MessageEndpoints.h"
+#include "MissionEndpoints.h"
+#include "RewardEndpoints.h"
 #include "engine/base/Log.h"
 
 void addStageEndpoints(GameServer& server);  // StageEndpoints.cpp
@@ -25,6 +29,10 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addPayEndpoints(*this);
     addShopEndpoints(*this, world.seed());
     addExchangeEndpoints(*this);
+    addRewardEndpoints(*this);
+    addMissionEndpoints(*this);
+    addMessageEndpoints(*this);
+    addGiftEndpoints(*this);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

@@ -59,7 +59,13 @@ void to_json(nlohmann::json& json, const Player& p)
             {"noGuide", p.noGuide},   {"skipFight", p.skipFight}, {"fights", p.fights},
             {"clearedStages", p.clearedStages},
             {"cards", p.cards},
-            {"lineup", p.lineup},     {"receipts", p.receipts}};
+            {"lineup", p.lineup},     {"receipts", p.receipts},
+            {"collectedAwards", p.collectedAwards}, {"cardHistory", p.cardHistory},
+            {"missionCounts", p.missionCounts}, {"missionsCollected", p.missionsCollected},
+            {"missionDay", p.missionDay},     {"signInCount", p.signInCount},
+            {"signInDay", p.signInDay},       {"levelUpAwardsCollected", p.levelUpAwardsCollected},
+            {"mailsRead", p.mailsRead},       {"mailsCollected", p.mailsCollected},
+            {"mailSince", p.mailSince}};
 }
 
 void from_json(const nlohmann::json& json, Player& p)
@@ -104,4 +110,32 @@ void from_json(const nlohmann::json& json, Player& p)
     read("cards", p.cards);
     read("lineup", p.lineup);
     read("receipts", p.receipts);
+    read("collectedAwards", p.collectedAwards);
+    read("cardHistory", p.cardHistory);
+    read("missionCounts", p.missionCounts);
+    read("missionsCollected", p.missionsCollected);
+    read("missionDay", p.missionDay);
+    read("signInCount", p.signInCount);
+    read("signInDay", p.signInDay);
+    read("levelUpAwardsCollected", p.levelUpAwardsCollected);
+    read("mailsRead", p.mailsRead);
+    read("mailsCollected", p.mailsCollected);
+    read("mailSince", p.mailSince);
+}
+
+namespace {
+constexpr int kHistoryKindStride = 100000;
+}
+
+bool Player::hasEverOwned(int type, int cid) const
+{
+    for (const OwnedCard& owned : cards)
+        if (owned.type == type && owned.cid == cid) return true;
+    const int key = type * kHistoryKindStride + cid;
+    return std::find(cardHistory.begin(), cardHistory.end(), key) != cardHistory.end();
+}
+
+void Player::rememberCard(int type, int cid)
+{
+    if (!hasEverOwned(type, cid)) cardHistory.push_back(type * kHistoryKindStride + cid);
 }

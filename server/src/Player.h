@@ -89,10 +89,24 @@ struct Player {
     std::vector<std::string> receipts;  // store orders already credited
     // Event tries per stage and day. In memory only (not stored): a restart gives them back.
     std::map<std::pair<int, std::int64_t>, int> eventTries;
+    std::vector<int> collectedAwards;   // award list * 1000 + award id
+    std::vector<int> cardHistory;       // kind * 100000 + cid of every card ever given
+    std::map<std::string, int> missionCounts;  // actions counted toward missions, by counter
+    std::vector<int> missionsCollected;        // mission ids
+    std::int64_t missionDay = -1;              // day the daily counts belong to
+    int signInCount = 0;                       // days signed in so far (the cycle is seven)
+    std::int64_t signInDay = -1;               // day of the last sign-in
+    std::vector<int> levelUpAwardsCollected;   // the levels whose award was collected
+    std::vector<int> mailsRead;                // message ids a list has shown
+    std::vector<int> mailsCollected;           // message ids whose attachment was collected
+    std::int64_t mailSince = -1;               // when the welcome messages arrived
 
     const OwnedCard* card(int bid) const;
     OwnedCard* card(int bid);
     bool isActive(int bid) const;  // stands in the line-up or is worn there
+    // Owned now or at any time since the history was kept.
+    bool hasEverOwned(int type, int cid) const;
+    void rememberCard(int type, int cid);
 };
 
 void to_json(nlohmann::json& json, const Player& player);

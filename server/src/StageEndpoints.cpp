@@ -13,6 +13,7 @@
 
 #include "FightSides.h"
 #include "GameServer.h"
+#include "MissionEndpoints.h"
 #include "StageFights.h"
 
 namespace {
@@ -159,6 +160,9 @@ GameAnswer stageFight(GameRequest& request, bool story)
     if (story && firstTime) addDialogues(request.world, player, stageId, outcome.won, answer.body);
     answer.levelup = outcome.levelup;
     answer.awardCards = outcome.awardCards;
+    if (story && outcome.won) missionProgress(request.world, player, MissionCounter::StoryWins);
+    // A level-up award is due: the stage screen opens the level-up float after the fight.
+    if (!outcome.levelup.is_null() && isLevelUpMilestone(player.level)) answer.body["dialog_award"] = 1;
     return answer;
 }
 

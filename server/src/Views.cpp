@@ -1,5 +1,8 @@
 #include "Views.h"
 
+#include "MessageEndpoints.h"
+#include "RewardEndpoints.h"
+
 namespace views {
 
 namespace {
@@ -78,10 +81,10 @@ nlohmann::json userdata(const World& world, const Player& p, const std::string& 
         {"part2_limit", p.part2Limit},
         {"part2_times", part2Times},
         {"part2_times_max", World::kDungeonTriesPerDay},
-        {"new_award_total", 0},
-        {"new_award", 0},
-        {"new_mission", 0},
-        {"new_message", 0},
+        {"new_award_total", awardBadges(world, p).total()},
+        {"new_award", awardBadges(world, p).award},
+        {"new_mission", awardBadges(world, p).mission},
+        {"new_message", newMessages(world, p)},
         {"new_shop", 0},
         {"info", ""},
         {"no_guid", p.noGuide},

@@ -189,6 +189,7 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
 OwnedCard& World::giveCard(Player& player, int type, int cid, int level)
 {
     const CardType* kind = catalogue_.find(type, cid);
+    player.rememberCard(type, cid);  // before the card joins: the history keeps only new ones
     OwnedCard card;
     card.bid = nextBid_.fetch_add(1);
     card.type = type;

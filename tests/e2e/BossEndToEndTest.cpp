@@ -40,6 +40,9 @@ TEST_F(BossEndToEnd, CountdownToTheOpeningThenAnAttackAndBackToTheHub) {
                                       e2e::script({
                                           "expect-text 一区 星辰 30",
                                           "tap-image welcome/buttonStar0.png",
+                                          // The day's first login shows the sign-in awards: closed.
+                                          "expect-text 签到奖励 15",
+                                          "tap 576 1064",
                                           "expect-text 世界BOSS 每日20:00开启 15",
                                           "tap-text 世界BOSS 每日20:00开启",
                                           "expect-text 世界BOSS战 10",

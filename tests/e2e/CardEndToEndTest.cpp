@@ -56,6 +56,9 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                       e2e::script({
                                           "expect-text 一区 星辰 30",
                                           "tap-image welcome/buttonStar0.png",
+                                          // The day's first login shows the sign-in awards: closed.
+                                          "expect-text 签到奖励 15",
+                                          "tap 576 1064",
                                           "expect-text 世界BOSS 每日20:00开启 15",
                                           "tap-image homeImage/nav_button_2_0.png",
                                           "expect-text 上阵卡牌数 2 / 3 10",
@@ -121,6 +124,8 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                         e2e::script({
                                             "expect-text 一区 星辰 30",
                                             "tap-image welcome/buttonStar0.png",
+                                            "expect-text 签到奖励 15",  // not signed in yet: shown again
+                                            "tap 576 1064",
                                             "expect-text 世界BOSS 每日20:00开启 15",
                                             "tap-image homeImage/nav_button_2_0.png",
                                             "expect-text 上阵卡牌数 3 / 3 10",

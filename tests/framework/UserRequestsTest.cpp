@@ -116,3 +116,59 @@ TEST_F(UserRequests, AcceptedLogoutForgetsTheSignInAndReturnsToWelcome) {
     ASSERT_NE(root->getChildByTag(10), nullptr);
     EXPECT_EQ(root->getChildByTag(10)->getName(), "welcome");
 }
+
+TEST_F(UserRequests, ASecondLogoutWhileTheFirstIsOutIsIgnored) {
+    server->answerOnce(url("logout"), HttpReply::ok(R"({"ok":1})").after(1));
+    user->logout();
+    user->logout();
+    EXPECT_EQ(server->sentTo(url("logout")).size(), 1u);
+    EXPECT_EQ(server->sentTo(url("logout"))[0].body, "token=tok-secret-42");
+    run(1.2);
+    EXPECT_TRUE(alertsOnScreen().empty());
+    auto* root = dynamic_cast<GXScene*>(director->getRunningScene());
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->getChildByTag(10), nullptr);
+}
+
+TEST_F(UserRequests, ALogoutThatDoesNotGetThroughSaysSoAndMayBeTriedAgain) {
+    server->answerOnce(url("logout"), HttpReply::transferFailure());
+    user->logout();
+    run(0.05);
+    auto alerts = alertsOnScreen();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(titleOf(alerts[0]), "注销失败，请检查网络连接");
+    EXPECT_EQ(user->getUserLogoutHttpRequest(), nullptr);
+    ASSERT_NE(user->getToken(), nullptr);
+    server->answerOnce(url("logout"), HttpReply::ok(R"({"ok":1})"));
+    user->logout();
+    EXPECT_EQ(server->sentTo(url("logout")).size(), 2u);
+}
+
+TEST_F(UserRequests, AnAnswerOfAnEndedSessionReachesNoOne) {
+    // A screen's request is out when the player logs out.
+    struct Screen : GXBaseLayer {
+        GX_CREATE_FUNC(Screen)
+        void netJsonDataProcess(JsonValue, engine::HttpResponse*) override { ++handled; }
+        int handled = 0;
+    };
+    engine::RefPtr<Screen> screen = Screen::create();
+    scene->addChild(screen.get());
+    server->answerOnce(url("gift/get_gift"),
+                       HttpReply::ok(R"({"ok":1,"msg":"领取成功：银币x1000","userdata":{"v_money1":999}})").after(1));
+    server->answerOnce(url("logout"), HttpReply::ok(R"({"ok":1})"));
+    user->setVMoney1(5);
+    screen->postURL("gift/get_gift", "cardno=VIP%2d2024");
+    user->logout();
+    run(1.5);
+    EXPECT_EQ(screen->handled, 0);
+    EXPECT_EQ(user->getVMoney1(), 5) << "the envelope of the old session is not applied";
+    EXPECT_TRUE(alertsOnScreen().empty()) << "no message over the welcome screen";
+    EXPECT_FALSE(screen->isRequestPending());
+
+    // Requests of the new session are answered as usual.
+    server->answerOnce(url("gift/get_gift"), HttpReply::ok(R"({"ok":1})"));
+    user->setHostName(engine::String::create(frameworktest::kHost));
+    screen->postURL("gift/get_gift", "cardno=");
+    run(0.05);
+    EXPECT_EQ(screen->handled, 1);
+}

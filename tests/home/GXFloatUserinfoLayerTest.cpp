@@ -123,15 +123,15 @@ TEST_F(FloatUserinfoTest, KeepsTouchesFromTheScreensBeneathUntilClosed) {
     showHubAfterLogin();
     GXFloatUserinfoLayer* card = openCard(kAnswer);
     ASSERT_TRUE(card);
-    engine::LogCapture log;
+    const size_t screens = main->getMPopLayerStack()->count();
     frameworktest::tapNode(home()->getFeatureMenu()->getChildByTag(GXHomeLayer::kAwardTag));
-    EXPECT_FALSE(log.contains("the awards screen"));
+    EXPECT_EQ(main->getMPopLayerStack()->count(), screens) << "the awards screen did not open";
 
     frameworktest::tapNode(card->getCloseButton());
     EXPECT_TRUE(frameworktest::findAll<GXFloatUserinfoLayer>(main).empty());
     run(0);
     frameworktest::tapNode(home()->getFeatureMenu()->getChildByTag(GXHomeLayer::kAwardTag));
-    EXPECT_TRUE(log.contains("the awards screen"));
+    EXPECT_EQ(main->getMPopLayerStack()->count(), screens + 1) << "the awards screen opened";
 }
 
 TEST_F(FloatUserinfoTest, MissingPartsLeaveThePanelOrTheListEmpty) {

@@ -180,10 +180,6 @@ TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     };
     const Case cases[] = {
         {home()->getFeatureMenu(), GXHomeLayer::kWarOrCombineTag, "stone combining is not in the game yet"},
-        {home()->getFeatureMenu(), GXHomeLayer::kAwardTag, "the awards screen is not in the game yet"},
-        {home()->getIconMenu(), GXHomeLayer::kMessageTag, "the messages screen is not in the game yet"},
-        {home()->getIconMenu(), GXHomeLayer::kSettingsTag, "the settings screen is not in the game yet"},
-        {home()->getIconMenu(), GXHomeLayer::kHelpTag, "the help page is not in the game yet"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
@@ -212,6 +208,34 @@ TEST_F(HomeLayerTest, TheGiftIconOpensTheFollowUsPanelOverTheHub) {
     EXPECT_FALSE(hostWasAsked("openBBS()"));
     frameworktest::tapNode(engine::query::findByTag(*panels[0]->getPanel(), FollowWXLayer::kCloseTag));
     EXPECT_TRUE(frameworktest::findAll<FollowWXLayer>(main).empty());
+}
+
+TEST_F(HomeLayerTest, AwardAtlasMailHelpAndSettingsButtonsPushTheirScreens) {
+    showHubAfterLogin();
+    struct Case {
+        int tag;
+        const char* screen;
+        const char* path;
+    };
+    for (const Case& c : {Case{GXHomeLayer::kAwardTag, "GXRewardLayer", "award/index"},
+                          Case{GXHomeLayer::kAtlasTag, "GXAtlasLayer", "card/card_list_all"},
+                          Case{GXHomeLayer::kMessageTag, "GXMessageLayer", "main/message_list"},
+                          Case{GXHomeLayer::kHelpTag, "GXHelpLayer", "main/help"},
+                          Case{GXHomeLayer::kSettingsTag, "GXSetLayer", ""}}) {
+        engine::Menu* menu = c.tag == GXHomeLayer::kAwardTag || c.tag == GXHomeLayer::kAtlasTag ? home()->getFeatureMenu()
+                                                                                               : home()->getIconMenu();
+        frameworktest::tapNode(menu->getChildByTag(c.tag));
+        GXBaseLayer* top = main->topLayer();
+        ASSERT_TRUE(top);
+        EXPECT_STREQ(top->kind(), c.screen);
+        run(0.5);
+        EXPECT_EQ(top->getPositionX(), 0) << c.screen << " slid in";
+        EXPECT_EQ(top->getContentSize().height, main->getContentRoot()->getContentSize().height);
+        if (*c.path) {
+            EXPECT_EQ(server->sentTo(frameworktest::url(c.path)).size(), 1u) << c.path;
+        }
+        main->popLayer();
+    }
 }
 
 }  // namespace

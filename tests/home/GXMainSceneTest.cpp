@@ -12,6 +12,8 @@
 #include "Card/GXCardListLayer.h"
 #include "Shop/GXPayLayer.h"
 #include "Framework/GXItemSprite.h"
+#include "Model/Award.h"
+#include "Reward/GXSignInLayer.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
@@ -604,6 +606,37 @@ TEST_F(HubCardScreens, TheHomeGridsEmptySlotOpensItsChooser) {
     ASSERT_TRUE(chooser);
     EXPECT_EQ(chooser->getTitleLabel()->getString(), "选择上阵 - 辉铠使");
     EXPECT_EQ(server->sentTo(url("card/choose_role")).back().body, "position=1&token=tok-secret-42");
+}
+
+std::vector<GXSignInLayer*> awardFloats(GXMainScene* main) { return frameworktest::findAll<GXSignInLayer>(main); }
+
+TEST_F(MainSceneTest, OneSignInFloatAtATimeAndTheLevelUpFloatOnlyWhenDue) {
+    showHubAfterLogin();
+    auto* days = engine::Array::create();
+    days->addObject(Award::create());
+    main->showSignInLayerWithArray(days);
+    main->showSignInLayerWithArray(days);
+    ASSERT_EQ(awardFloats(main).size(), 1u);
+    GXSignInLayer* signIn = awardFloats(main).front();
+    EXPECT_EQ(signIn->getTitleLabel()->getString(), "签到奖励");
+    EXPECT_EQ(signIn->getMode(), GXSignInLayer::kSignIn);
+    EXPECT_EQ(signIn->getZOrder(), 6);
+    frameworktest::tapNode(signIn->getCloseButton());
+    director->tick(0);
+    EXPECT_TRUE(awardFloats(main).empty());
+
+    user->setdialogAward(0);
+    main->showFightFinishAward();
+    EXPECT_TRUE(awardFloats(main).empty());
+    EXPECT_TRUE(server->sentTo(frameworktest::url("award/levelup_award_list")).empty());
+
+    user->setdialogAward(1);
+    main->showFightFinishAward();
+    ASSERT_EQ(awardFloats(main).size(), 1u);
+    EXPECT_EQ(awardFloats(main).front()->getTitleLabel()->getString(), "升级奖励");
+    EXPECT_EQ(awardFloats(main).front()->getMode(), GXSignInLayer::kLevelUp);
+    EXPECT_EQ(user->getdialogAward(), 0);
+    EXPECT_EQ(server->sentTo(frameworktest::url("award/levelup_award_list")).size(), 1u);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(PayLayerTest, AFirstTimePayerSeesBothBannersAndOneRowPerPack) {
 
     // The buy button hands the price and the server's id to the store, nothing else.
     const size_t clicksBefore = clicks();
-    frameworktest::tapNode(row(3)->getButtonMenu()->getChildByTag(GXRewardCell::kButtonTag));
+    frameworktest::tapNode(row(3)->getButtonMenu()->getChildByTag(GXRewardCell::kCollectTag));
     EXPECT_TRUE(hostWasAsked("sdkPay(30,1)"));
     EXPECT_EQ(clicks(), clicksBefore + 1);
 }
@@ -159,7 +159,7 @@ TEST_F(PayLayerTest, WithoutAServerThePurchaseIsOnlyLogged) {
     openWith(kAfterVip1List);
     user->setServer(nullptr);
     engine::LogCapture log;
-    frameworktest::tapNode(row(1)->getButtonMenu()->getChildByTag(GXRewardCell::kButtonTag));
+    frameworktest::tapNode(row(1)->getButtonMenu()->getChildByTag(GXRewardCell::kCollectTag));
     EXPECT_TRUE(log.contains("pay failed. curProduct or server is null"));
     for (const std::string& call : hostCalls) EXPECT_EQ(call.rfind("sdkPay", 0), std::string::npos) << call;
 }
