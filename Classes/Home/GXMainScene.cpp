@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Arena/GXFloatArenaRankListLayer.h"
 #include "Fight/GXFightLayer.h"
 #include "Fight/GXFightScene.h"
 #include "Fight/GXFightSecLevelLayer.h"
@@ -518,7 +519,10 @@ void GXMainScene::goUserinfo(int uid) {
     addChild(card, kFloatZ);
     card->postURL("main/userinfo", "uid=" + std::to_string(uid));
 }
-void GXMainScene::goFloatArenaRankListLayer() { notYetAvailable("the arena ranking float"); }
+void GXMainScene::goFloatArenaRankListLayer() {
+    // It asks for the ranking itself once built.
+    addChild(GXFloatArenaRankListLayer::create(), kFloatZ);
+}
 void GXMainScene::goAwardLayer() { notYetAvailable("the award float"); }
 void GXMainScene::payFloatLayer(engine::Array* /*items*/) { notYetAvailable("the recharge award float"); }
 void GXMainScene::showSignInLayerWithArray(engine::Array* /*items*/) { notYetAvailable("the sign-in awards"); }
