@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Arena/GXFloatArenaRankListLayer.h"
+#include "Arena/GXSignRankListLayer.h"
 #include "Fight/GXFightLayer.h"
 #include "Fight/GXFightScene.h"
 #include "Fight/GXFightSecLevelLayer.h"
@@ -428,7 +429,16 @@ void GXMainScene::switchLayerWithIndex(int index) {
             break;
         }
         case kArenaTab: notYetAvailable("the arena (tab 4)"); break;
-        case kRankTab: notYetAvailable("the zodiac ranking (tab 5)"); break;
+        case kRankTab: {
+            GXSignRankListLayer* signs = GXSignRankListLayer::create();
+            signs->setMemberOpener([this](int uid) { goUserinfo(uid); });
+            const engine::Size root = contentRoot->getContentSize();
+            signs->setContentSize({root.width, root.height - kTabTopMargin});
+            signs->layoutSubLayers();
+            slideTabIn(signs, rootHeight - kTabTopMargin, kTabMoveDuration);
+            signs->postURL(GXSignRankListLayer::kPath, "");
+            break;
+        }
         case kShopTab: notYetAvailable("the shop (tab 6)"); break;
         default: break;
     }
