@@ -57,9 +57,13 @@ bool wrapsItsText(const json& node, const std::string& text) {
     return false;
 }
 
+// The engine's views and the game's own (GXTableView) cut their rows off at their edges.
 bool isView(const json& node) {
     const std::string kind = node.value("kind", "");
-    return kind == "ScrollView" || kind == "TableView";
+    auto endsWith = [&kind](const std::string& suffix) {
+        return kind.size() >= suffix.size() && kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    return endsWith("ScrollView") || endsWith("TableView");
 }
 
 }  // namespace
