@@ -109,6 +109,15 @@ inline std::string script(std::initializer_list<std::string> lines) {
     return text;
 }
 
+// A new player's first start: the first server, the gold hero of sign 9, the nickname, and
+// the hub with full action points.
+inline std::string signUpScript(const std::string& nickname) {
+    return script({"expect-text 一区 星辰 30", "tap-image welcome/buttonStar0.png", "expect-text 选择一个黄金辉铠使 15",
+                   "tap-image cardsy/card_equip1_9_face.png", "wait 0.5", "tap-image cardImage/button_big_sure.png",
+                   "expect-text 填写昵称 5", "type " + nickname, "tap-image cardImage/button_big_sure.png",
+                   "expect-text 120/120 15"});
+}
+
 struct ClientRun {
     int exitCode = -1;
     std::string output;

@@ -14,17 +14,7 @@ class ZodiacEndToEnd : public e2e::EndToEndTest {};
 TEST_F(ZodiacEndToEnd, TabFiveShowsTheTwelveSignsAndAMemberOpensTheirCard) {
     e2e::ServerProcess server(dir_ / "world.sqlite");
     ASSERT_GT(server.httpPort(), 0) << "gxserver did not report its ports";
-    const e2e::ClientRun run = play(server.httpPort(), "zodiac", e2e::script({
-        "expect-text 一区 星辰 30",
-        "tap-image welcome/buttonStar0.png",
-        "expect-text 选择一个黄金辉铠使 15",
-        "tap-image cardsy/card_equip1_9_face.png",
-        "wait 0.5",
-        "tap-image cardImage/button_big_sure.png",
-        "expect-text 填写昵称 5",
-        "type 星座迷",
-        "tap-image cardImage/button_big_sure.png",
-        "expect-text 120/120 15",
+    const e2e::ClientRun run = play(server.httpPort(), "zodiac", e2e::signUpScript("星座迷") + e2e::script({
         "tap-image homeImage/nav_button_5_0.png",
         "expect-text 十二星座排行榜 10",
         "expect-text 每日21:00发放排名奖励 10",
