@@ -8,6 +8,8 @@
 #include "Card/GXCardDetailLayer.h"
 #include "Card/GXCardLayer.h"
 #include "Card/GXCardListLayer.h"
+#include "Arena/GXFloatArenaRankListLayer.h"
+#include "Arena/GXSignRankListLayer.h"
 #include "Fight/GXFightLayer.h"
 #include "Fight/GXFightScene.h"
 #include "Fight/GXFightSecLevelLayer.h"
@@ -472,7 +474,16 @@ void GXMainScene::switchLayerWithIndex(int index) {
             break;
         }
         case kArenaTab: notYetAvailable("the arena (tab 4)"); break;
-        case kRankTab: notYetAvailable("the zodiac ranking (tab 5)"); break;
+        case kRankTab: {
+            GXSignRankListLayer* signs = GXSignRankListLayer::create();
+            signs->setMemberOpener([this](int uid) { goUserinfo(uid); });
+            const engine::Size root = contentRoot->getContentSize();
+            signs->setContentSize({root.width, root.height - kTabTopMargin});
+            signs->layoutSubLayers();
+            slideTabIn(signs, rootHeight - kTabTopMargin, kTabMoveDuration);
+            signs->postURL(GXSignRankListLayer::kPath, "");
+            break;
+        }
         case kShopTab: {
             GXMall* shop = GXMall::create();
             shop->setLayerDelegate(this);
@@ -636,7 +647,10 @@ void GXMainScene::goUserinfo(int uid) {
     addChild(card, kFloatZ);
     card->postURL("main/userinfo", "uid=" + std::to_string(uid));
 }
-void GXMainScene::goFloatArenaRankListLayer() { notYetAvailable("the arena ranking float"); }
+void GXMainScene::goFloatArenaRankListLayer() {
+    // It asks for the ranking itself once built.
+    addChild(GXFloatArenaRankListLayer::create(), kFloatZ);
+}
 void GXMainScene::goAwardLayer() {
     GXFloatAwardLayer* awards = GXFloatAwardLayer::create();
     awards->setAnchorPoint({0, 1});

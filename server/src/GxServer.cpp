@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <httplib.h>
 
+#include "ArenaEndpoints.h"
 #include "ConnectionWorkers.h"
 #include "BossEndpoints.h"
 #include "EventEndpoints.h"
@@ -94,6 +95,7 @@ bool GxServer::open(std::string& error)
     game_ = std::make_unique<GameServer>(*world_, *sessions_, SocketEndpoint{publicHost, events_->port()});
     addEventEndpoints(*game_, *eventEngine_);
     addBossEndpoints(*game_, *eventEngine_);
+    addArenaEndpoints(*game_, *arena_);
     EntrySettings entry;
     entry.salt = options_.signSalt;
     entry.ok = options_.entryOk;

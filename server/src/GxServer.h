@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "ArenaLadder.h"
 #include "Catalogue.h"
 #include "Clock.h"
 #include "EntryServer.h"
@@ -47,6 +48,7 @@ public:
     GameServer& game() { return *game_; }
     EventSocketServer& events() { return *events_; }
     EventEngine& eventEngine() { return *eventEngine_; }
+    ArenaLadder& arena() { return *arena_; }
     Sessions& sessions() { return *sessions_; }
 
 private:
@@ -56,6 +58,7 @@ private:
     bool openEvents(std::string& error);
     // Nothing for a verb that is not an event's; else the refusal (empty: done).
     std::optional<std::string> serveEventControl(const std::string& verb, const nlohmann::json& body);
+    std::optional<std::string> serveArenaControl(const std::string& verb, const nlohmann::json& body);
     // Reads a request body of at most --max-body bytes, however it is framed; false when it
     // answered the request itself (too long, broken off).
     bool readBody(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& content);
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<GameServer> game_;
     std::unique_ptr<EventSocketServer> events_;
     std::unique_ptr<EventEngine> eventEngine_;
+    ArenaLadder* arena_ = nullptr;  // one of the event engine's events
     // One thread per connection up to this many; idle keep-alive connections close after
     // kKeepAliveSeconds, so a connection at the limit waits at most that long.
     static constexpr std::size_t kMaxConnectionThreads = 1024;

@@ -12,6 +12,9 @@ bool GxServer::openEvents(std::string& error)
     eventEngine_ = std::make_unique<EventEngine>(
         clock_, options_.seed, [this](int uid, nlohmann::json message) { events_->pushEvent(uid, std::move(message)); },
         boss);
+    auto arena = std::make_unique<ArenaLadder>(eventEngine_->context(), *catalogue_);
+    arena_ = arena.get();
+    eventEngine_->add(std::move(arena));
     if (!options_.statePath.empty()) {
         auto store = EventStore::open(options_.statePath, error);
         if (!store || !eventEngine_->attachStore(std::move(store), error)) return false;
@@ -52,10 +55,30 @@ std::optional<std::string> GxServer::serveEventControl(const std::string& verb, 
         eventEngine_->boss().seedWorldLines(std::clamp(body.value("count", 1), 0, 1000));
         return std::string();
     }
+    if (auto refusal = serveArenaControl(verb, body)) return refusal;
     if (verb == "socket_drop") {
         if (!body.contains("uid")) return std::string("socket_drop needs \"uid\"");
         events_->drop(body["uid"].get<int>());
         return std::string();
     }
     return std::nullopt;
+}
+
+std::optional<std::string> GxServer::serveArenaControl(const std::string& verb, const nlohmann::json& body)
+{
+    if (verb == "arena_settle") {
+        arena_->settle();
+        return std::string();
+    }
+    if (verb != "arena_lock" && verb != "arena_fights") return std::nullopt;
+    const Player* player =
+        body.contains("uid") ? world_->find(body["uid"].get<int>()) : world_->findByNickname(body.value("nickname", ""));
+    if (!player) return std::string("no such player");
+    if (verb == "arena_lock") {
+        arena_->setCooldown(player->uid, body.value("seconds", 0));
+        engine::log("test control: player %d cools down for %d s in the arena", player->uid, body.value("seconds", 0));
+    } else {
+        arena_->setChallengesUsed(player->uid, body.value("used", 0));
+    }
+    return std::string();
 }

@@ -2,8 +2,6 @@
 
 #include "GameServer.h"
 
-namespace {
-
 // Another player as the floating card shows them: the record and their line-up. The envelope
 // still carries the asking player's own figures and line-up.
 GameAnswer userInfo(GameRequest& request)
@@ -35,8 +33,6 @@ GameAnswer userInfo(GameRequest& request)
     };
     return answer;
 }
-
-}  // namespace
 
 void addHubEndpoints(GameServer& server)
 {

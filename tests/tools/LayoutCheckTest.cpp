@@ -43,6 +43,16 @@ TEST(LayoutCheck, SeesOnlyDrawnTextInsideItsViewOnceEach) {
                                                "辉铠使，继续向前！", "走出屏幕", "1:", "页顶", "战斗力"}));
 }
 
+TEST(LayoutCheck, TheGamesOwnTableViewCutsItsRowsOffToo) {
+    // A row's text below the list's bottom edge, where a bar's text stands: hidden, not an overlap.
+    const nlohmann::json dump = nlohmann::json::parse(R"({"kind":"Scene","size":[640,1136],"world":[320,568],
+        "anchor":[0.5,0.5],"children":[
+        {"kind":"GXTableView","size":[640,700],"world":[0,900],"anchor":[0,1],"children":[
+          {"kind":"Label","text":"20","size":[38,22],"world":[555,118],"anchor":[0,0]}]},
+        {"kind":"Label","text":"欢迎来到圣域","size":[120,22],"world":[500,110],"anchor":[0,0]}]})");
+    EXPECT_TRUE(findProblems(dump).empty()) << described(findProblems(dump)).front();
+}
+
 TEST(LayoutCheck, TextWhollyOutsideTheScreenIsNotSeen) {
     // On a 960 high screen the text item at y 1080 is not partly off the screen but gone.
     EXPECT_EQ(findProblems(fixture(), 640, 960).size(), 2u);

@@ -57,10 +57,14 @@ bool wrapsItsText(const json& node, const std::string& text) {
     return false;
 }
 
+// The engine's views and the game's own (GXTableView) cut their rows off at their edges.
 bool isView(const json& node) {
     // The game's list (GXTableView) clips like the engine's.
     const std::string kind = node.value("kind", "");
-    return kind == "ScrollView" || kind == "TableView" || kind == "GXTableView";
+    auto endsWith = [&kind](const std::string& suffix) {
+        return kind.size() >= suffix.size() && kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    return endsWith("ScrollView") || endsWith("TableView");
 }
 
 }  // namespace
