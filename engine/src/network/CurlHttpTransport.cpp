@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -73,6 +74,7 @@ private:
     }
 
     void run() {
+        auto lastEvent = std::chrono::steady_clock::now();
         for (;;) {
             std::vector<HttpTransfer> arrived;
             {
@@ -83,8 +85,16 @@ private:
             for (auto& transfer : arrived) begin(transfer);
             int running = 0;
             curl_multi_perform(multi_, &running);
-            finishCompleted();
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            const bool finished = finishCompleted();
+            const auto now = std::chrono::steady_clock::now();
+            if (!arrived.empty() || finished) lastEvent = now;
+            // Right after a transfer arrives or ends, the next event (a loopback answer, the
+            // screen's next request) usually follows within microseconds: the thread looks
+            // again at once for a moment instead of sleeping, since waking a sleeping thread
+            // costs more than the request itself. Then it sleeps until a socket or a submit
+            // wakes it.
+            const bool eager = now - lastEvent < kEagerWindow;
+            curl_multi_poll(multi_, nullptr, 0, eager ? 0 : 1000, nullptr);
         }
     }
 
@@ -122,7 +132,9 @@ private:
         active_.emplace(easy, std::move(active));
     }
 
-    void finishCompleted() {
+    // Whether a transfer ended.
+    bool finishCompleted() {
+        bool finished = false;
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
@@ -146,7 +158,9 @@ private:
             recycle(easy);
             active_.erase(found);
             completion_(id, std::move(result));
+            finished = true;
         }
+        return finished;
     }
 
     void discard(CURL* easy) {
@@ -174,6 +188,7 @@ private:
     std::vector<HttpTransfer> incoming_;
     bool stopping_ = false;
     static constexpr size_t kIdleHandles = 4;
+    static constexpr std::chrono::microseconds kEagerWindow{200};
     std::unordered_map<CURL*, std::unique_ptr<Active>> active_;  // worker thread only
     std::vector<CURL*> idle_;                                    // worker thread only
     std::thread thread_;
