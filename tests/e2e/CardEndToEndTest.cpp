@@ -35,20 +35,7 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
     e2e::ServerProcess server(dir_ / "world.sqlite", log);
     const int port = server.httpPort();
     ASSERT_GT(port, 0) << "gxserver did not report its ports";
-    const e2e::ClientRun signUp = play(port, "sign-up",
-                                       e2e::script({
-                                           "expect-text 一区 星辰 30",
-                                           "tap-image welcome/buttonStar0.png",
-                                           "expect-text 选择一个黄金辉铠使 15",
-                                           "tap-image cardsy/card_equip1_9_face.png",
-                                           "wait 0.5",
-                                           "tap-image cardImage/button_big_sure.png",
-                                           "expect-text 填写昵称 5",
-                                           "type 卡牌测试",
-                                           "tap-image cardImage/button_big_sure.png",
-                                           "expect-text 卡牌测试 15",
-                                           "quit",
-                                       }));
+    const e2e::ClientRun signUp = play(port, "sign-up", e2e::signUpScript("卡牌测试") + e2e::script({"quit"}));
     ASSERT_EQ(signUp.exitCode, 0) << signUp.output;
 
     // A new player: the chosen hero and a companion stand, four spare heroes and one stone.

@@ -13,20 +13,7 @@ TEST_F(RewardEndToEnd, ANewPlayerCollectsTheFirstGameAwardOnce) {
     e2e::ServerProcess server(dir_ / "world.sqlite");
     const int port = server.httpPort();
     ASSERT_GT(port, 0) << "gxserver did not report its ports";
-    const e2e::ClientRun signUp = play(port, "sign-up",
-                                       e2e::script({
-                                           "expect-text 一区 星辰 30",
-                                           "tap-image welcome/buttonStar0.png",
-                                           "expect-text 选择一个黄金辉铠使 15",
-                                           "tap-image cardsy/card_equip1_9_face.png",
-                                           "wait 0.5",
-                                           "tap-image cardImage/button_big_sure.png",
-                                           "expect-text 填写昵称 5",
-                                           "type 奖励测试",
-                                           "tap-image cardImage/button_big_sure.png",
-                                           "expect-text 奖励测试 15",
-                                           "quit",
-                                       }));
+    const e2e::ClientRun signUp = play(port, "sign-up", e2e::signUpScript("奖励测试") + e2e::script({"quit"}));
     ASSERT_EQ(signUp.exitCode, 0) << signUp.output;
     const e2e::ClientRun run = play(port, "awards",
                                     e2e::script({
