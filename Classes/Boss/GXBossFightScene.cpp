@@ -15,20 +15,11 @@ void GXBossFightScene::netJsonDataProcess(JsonValue value, engine::HttpResponse*
 }
 
 void GXBossFightScene::addAllCardItem() {
-    resultColumn->removeAllChildren();
-    shownBouts = 0;
     bossShown = false;
-    engine::Array* bouts = fightData ? fightData->getStep1Array() : nullptr;
-    addCardRows(bouts ? int(bouts->count()) : 0);
+    GXFightScene::addAllCardItem();
 }
 
-void GXBossFightScene::updateCardItemWith(int n) {
-    engine::Array* bouts = fightData ? fightData->getStep1Array() : nullptr;
-    if (!bouts || n > int(bouts->count())) return;
-    addCardRows(n);
-}
-
-void GXBossFightScene::addCardRows(int n) {
+void GXBossFightScene::addBoutRows(int n) {
     engine::Array* bouts = fightData ? fightData->getStep1Array() : nullptr;
     if (!bouts) return;
     const engine::Size size = resultColumn->getContentSize();

@@ -19,7 +19,6 @@ public:
     void netJsonDataProcess(JsonValue value, engine::HttpResponse* response) override;
 
     void addAllCardItem() override;
-    void updateCardItemWith(int n) override;
 
     GXBossFightLayer* getBossLayer() const { return static_cast<GXBossFightLayer*>(floatLayer.get()); }
 
@@ -27,7 +26,9 @@ protected:
     ~GXBossFightScene() override = default;
     GXFightFloatLayer1* createFloatLayer() override { return GXBossFightLayer::create(); }
 
+    // One card a bout, and the boss's card once the last bout is reached.
+    void addBoutRows(int n) override;
+
 private:
-    void addCardRows(int n);
     bool bossShown = false;
 };

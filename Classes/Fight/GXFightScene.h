@@ -52,8 +52,8 @@ protected:
     // The playback the scene runs; variants of the fight play theirs.
     virtual GXFightFloatLayer1* createFloatLayer() { return GXFightFloatLayer1::create(); }
 
-    // Shows the rows of bouts [shownBouts, n).
-    void addBoutRows(int n);
+    // Shows the rows of bouts [shownBouts, n); variants of the fight show theirs.
+    virtual void addBoutRows(int n);
     // A small card of the column, fading in; struck out when its side lost.
     void addColumnCard(Card* card, engine::Point anchor, engine::Point position, bool lost);
 
