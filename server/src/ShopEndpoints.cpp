@@ -1,7 +1,7 @@
 // The shop: its catalogue ("shop/index"), the luck-box draws and the currency exchanges
 // ("shop/luckly_card") and the shop's own products. Draws are random from the server's seed,
 // each draw taking the next number of one stream, so a run with the same seed and the same
-// requests draws the same cards.
+// requests draws the same cards. A test control may choose the next luck-box draw's cards.
 
 #include <algorithm>
 #include <array>
@@ -10,6 +10,7 @@
 #include <random>
 
 #include "GameServer.h"
+#include "ShopEndpoints.h"
 
 namespace {
 
@@ -156,8 +157,10 @@ private:
     GameAnswer drawBox(GameRequest& request, Player& player, const Box& box, int price)
     {
         if (player.money2 < price) return {refusal(GameServer::kNeedRecharge, "晶石不足，是否前往充值？")};
-        std::vector<const CardType*> cards;
-        for (int i = 0; i < box.draws && i < kMaxCardsPerAnswer; ++i) {
+        // A test may have chosen this draw's cards; they replace the random ones.
+        std::vector<const CardType*> cards = request.world.takeForcedDraw();
+        const int draws = cards.empty() ? box.draws : 0;
+        for (int i = 0; i < draws && i < kMaxCardsPerAnswer; ++i) {
             // The last draw of a box that promises a quality gives it when none came before.
             const bool promised = i == box.draws - 1 && std::none_of(cards.begin(), cards.end(), [&](const CardType* c) {
                                       return c->sort >= box.leastSort;
@@ -202,6 +205,18 @@ GameServer::Handler crystalProduct(int price, int Player::*figure, int amount)
 }
 
 }  // namespace
+
+int affordableExchanges(const Player& player)
+{
+    int affordable = 0;
+    for (int tier = 1; tier <= 3; ++tier) {
+        const int heroPrice = priceOf("r" + std::to_string(tier));
+        const int armourPrice = priceOf("e" + std::to_string(tier));
+        affordable += heroPrice > 0 && player.moneyS[tier - 1] >= heroPrice;
+        affordable += armourPrice > 0 && player.moneyP[tier - 1] >= armourPrice;
+    }
+    return affordable;
+}
 
 void addShopEndpoints(GameServer& server, std::uint64_t seed)
 {

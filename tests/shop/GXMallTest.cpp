@@ -132,6 +132,25 @@ TEST_F(MallTest, BadgeCountsAndTheFirstPurchaseAndOldExchangeRows) {
     EXPECT_EQ(mall->getIsFirst(), 1);
 }
 
+TEST_F(MallTest, ExchangesTheCurrenciesPayForOpenTheShopAtTheExchangeRows) {
+    user->setNewShop(0);
+    GXMall* mall = openShop();
+    ASSERT_NE(mall, nullptr);
+    EXPECT_EQ(mall->getTableView()->getContentOffset().y, mall->getTableView()->minContainerOffset().y);
+    // The shop is built anew each time its tab is chosen. With exchanges to afford, the
+    // content's top lies this far above the view's top: the reported heights of rows 0 and 1
+    // and a margin (675 + 135 + 60).
+    tapTab(GXMainScene::kHomeTab);
+    run(0.5);
+    user->setNewShop(2);
+    server->answerOnce(url("shop/index"), HttpReply::ok(kIndex));
+    tapTab(GXMainScene::kShopTab);
+    run(0.5);
+    mall = shop();
+    ASSERT_NE(mall, nullptr);
+    EXPECT_EQ(mall->getTableView()->getContentOffset().y, mall->getTableView()->minContainerOffset().y + 870);
+}
+
 TEST_F(MallTest, ADrawSendsItsKeyPresentsTheCardInBoxModeAndKeepsTheList) {
     GXMall* mall = openShop();
     GXTableView* table = mall->getTableView();
