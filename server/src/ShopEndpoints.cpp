@@ -96,7 +96,7 @@ nlohmann::json productList()
 {
     return nlohmann::json::array({
         {{"name", "扩充背包：背包上限增加" + std::to_string(kBagNumber) + "格"}, {"action", "shop/buy_bag"}, {"btn", "扩充"}, {"price", kBagPrice}},
-        {{"name", "战斗跳过次数增加" + std::to_string(kSkipNumber) + "次"}, {"action", "shop/buy_skip_fight"}, {"btn", "购买"}, {"price", kSkipPrice}},
+        {{"name", "战斗跳过次数增加" + std::to_string(kSkipNumber) + "次"}, {"action", "shop/buy_skip_fight"}, {"btn", "增加"}, {"price", kSkipPrice}},
         {{"name", "新手礼包：白银辉铠使和白银圣衣各一"}, {"action", "shop/buy_pack"}, {"btn", "购买"}, {"price", kPackPrice}},
     });
 }

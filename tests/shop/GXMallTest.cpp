@@ -109,6 +109,10 @@ TEST_F(MallTest, TheCatalogueBuildsTwoBoxesBadgesAndRowHeights) {
     EXPECT_EQ(badgeOf(0, 2), "");   // 250 / 900
     EXPECT_EQ(badgeOf(2, 0), "1");  // 10 souls / 10
     EXPECT_EQ(badgeOf(3, 2), "");   // price 0: no badge
+    // A product's button stays inside its row (140 right of the price would end past it).
+    engine::MenuItem* buy = buttonOf(4, 1);
+    ASSERT_NE(buy, nullptr);
+    EXPECT_LE(buy->getPositionX() + buy->getContentSize().width / 2, 640);
 }
 
 TEST_F(MallTest, BadgeCountsAndTheFirstPurchaseAndOldExchangeRows) {
