@@ -159,7 +159,8 @@ private:
         if (player.money2 < price) return {refusal(GameServer::kNeedRecharge, "晶石不足，是否前往充值？")};
         // A test may have chosen this draw's cards; they replace the random ones.
         std::vector<const CardType*> cards = request.world.takeForcedDraw();
-        const int draws = cards.empty() ? box.draws : 0;
+        const bool chosen = !cards.empty();
+        const int draws = chosen ? 0 : box.draws;
         for (int i = 0; i < draws && i < kMaxCardsPerAnswer; ++i) {
             // The last draw of a box that promises a quality gives it when none came before.
             const bool promised = i == box.draws - 1 && std::none_of(cards.begin(), cards.end(), [&](const CardType* c) {
@@ -172,7 +173,10 @@ private:
         }
         for (int type : {kHero, kArmour}) {
             const int count = static_cast<int>(std::count_if(cards.begin(), cards.end(), [&](const CardType* c) { return c->type == type; }));
-            if (!bagHasRoom(player, type, count)) return {refusal(0, "背包已满，请先整理背包")};
+            if (!bagHasRoom(player, type, count)) {
+                if (chosen) request.world.forceNextDraw(cards);  // for the draw that is made
+                return {refusal(0, "背包已满，请先整理背包")};
+            }
         }
         player.money2 -= price;
         return withCards(request, player, cards);

@@ -238,6 +238,25 @@ TEST(ShopEndpoints, NewShopCountsTheExchangesTheCurrenciesPayFor)
     EXPECT_EQ(exchanged["userdata"]["new_shop"], 1);
 }
 
+TEST(ShopEndpoints, AChosenDrawRefusedForAFullBagWaitsForTheDrawThatIsMade)
+{
+    test::Game game;
+    const std::string token = game.signUp();
+    Player& player = playerOf(game);
+    player.money2 = 1000;
+    const CardType* hero = game.world.catalogue().cardsOfKind(kHero).back();
+    game.world.forceNextDraw({hero});
+    const int bag = player.maxBag;
+    player.maxBag = static_cast<int>(std::count_if(player.cards.begin(), player.cards.end(),
+                                                   [](const OwnedCard& card) { return card.type == kHero; }));
+    EXPECT_EQ(draw(game, token, "m1")["ok"], 0);
+    EXPECT_EQ(player.money2, 1000);
+    player.maxBag = bag;
+    auto made = draw(game, token, "m1");
+    ASSERT_EQ(made["award_card"].size(), 1u) << made.dump();
+    EXPECT_EQ(made["award_card"][0]["cid"], hero->cid);
+}
+
 TEST(ShopControls, ATestChoosesTheNextDrawAndSetsCurrencies)
 {
     test::RunningServer running;
