@@ -36,7 +36,7 @@ TEST(ShopEndpoints, TheCatalogueHasPricesForEveryKeyAndTheServersProducts)
 TEST(ShopEndpoints, DrawsCostCrystalsGiveNewCardsAndFollowTheSeed)
 {
     auto drawsOf = [](std::uint64_t seed) {
-        test::Game game;
+        test::Game game(seed);
         std::vector<int> cids;
         const std::string token = game.signUp();
         Player& player = playerOf(game);
@@ -59,10 +59,10 @@ TEST(ShopEndpoints, DrawsCostCrystalsGiveNewCardsAndFollowTheSeed)
                 EXPECT_TRUE(card.contains(member)) << member;
             cids.push_back(card["cid"]);
         }
-        (void)seed;
         return cids;
     };
     EXPECT_EQ(drawsOf(1), drawsOf(1));
+    EXPECT_NE(drawsOf(1), drawsOf(2));
 }
 
 TEST(ShopEndpoints, EachKeyIsPaidInItsOwnCurrencyAndRefusalsSayWhatLacks)
