@@ -90,10 +90,14 @@ GameAnswer cardInfo(GameRequest& request)
     const int type = request.form.integer("type");
     if (request.form.has("bid")) {
         const int bid = request.form.integer("bid");
-        // Another player's card is read under that player's lock (the session's is held).
-        const Player* owner = world.cardOwner(bid);
-        if (owner && owner != request.player) request.lockToRead(*owner);
-        const OwnedCard* card = owner ? owner->card(bid) : nullptr;
+        const Player* owner = request.player;
+        const OwnedCard* card = owner->card(bid);
+        if (!card) {
+            // Another player's card: read under that player's lock.
+            owner = world.cardOwner(bid);
+            if (owner && owner != request.player) request.lockToRead(*owner);
+            card = owner ? owner->card(bid) : nullptr;
+        }
         if (!card || card->type != type) return refusal(CardWorld::kNoSuchCard);
         return {{{"ok", 1}, {"card_info", views::card(world, *card, owner)}}};
     }
