@@ -213,7 +213,7 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
     ASSERT_NE(stone, nullptr) << "no stone in the line-up";
     const std::string stoneFace = stone->at("image");
 
-    // A full bag: 56 more copies of the companion, and one armour.
+    // A full bag (60): 55 more copies of the companion, and one armour.
     ASSERT_TRUE(e2e::postTestControl(port, "give_cards",
                                      json{{"nickname", kNickname}, {"type", 1}, {"cid", kCompanionCid}, {"count", 55}}.dump()));
     ASSERT_TRUE(e2e::postTestControl(port, "give_cards",
