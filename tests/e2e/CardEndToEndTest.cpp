@@ -280,6 +280,9 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                             "tap-image " + stoneFace,
                                             "expect-text " + std::string(kStone) + " 10",
                                             "shot stone-from-bag",
+                                            // Beside the close button, over the top bar's pay button: locked.
+                                            "tap 480 1096",
+                                            "wait 0.5",
                                             "tap-image cardImage/card_detailico_close_100.png",
                                             "expect-text 强化石卡牌数 1 / 60 10",
                                             "quit",
@@ -301,6 +304,7 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
     EXPECT_EQ(detailButtons(dump("armour-from-lineup")), (std::vector<std::string>{"close", "upgrade", "evolve", "done"}));
     EXPECT_EQ(detailButtons(dump("stone-from-lineup")), (std::vector<std::string>{"close", "combin", "done"}));
     EXPECT_EQ(detailButtons(dump("stone-from-bag")), (std::vector<std::string>{"close"}));
+    EXPECT_TRUE(bodiesOf(log, "pay/product_list").empty());
     EXPECT_EQ(bodiesOf(log, "card/off_equip_1"), std::vector<std::string>{"position=1"});
     EXPECT_EQ(bodiesOf(log, "card/off_equip_2"), std::vector<std::string>{"position=3"});
     const auto detailsAsked = bodiesOf(log, "card/card_info");
