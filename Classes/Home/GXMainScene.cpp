@@ -65,6 +65,7 @@ constexpr int kDialogueZ = 30;  // over everything of the hub
 // Tabs 2 and 3 leave this much of the content root free at its top.
 constexpr float kTabTopMargin = 16;
 constexpr int kDetailZ = 6;  // the card detail covers the top bar
+constexpr int kSlideActionTag = 0x51de;  // the move of a screen sliding in (pushed or a tab)
 constexpr float kPushedListWidth = 640;
 constexpr const char* kTitleFont = "Helvetica-Bold";
 constexpr engine::Color3B kCurrencyColour{250, 247, 145};
@@ -315,7 +316,7 @@ void GXMainScene::pushLayer(GXBaseLayer* layer, float duration) {
     if (!layer) return;
     // The content root places every screen; it is the first layer pushed and places itself.
     const engine::Point target = contentRoot->getPosition();
-    if (GXBaseLayer* top = topLayer()) top->removeFromParentAndCleanup(false);
+    coverTopLayer();
     MPopLayerStack_->addObject(layer);
     if (MPopLayerStack_->count() > 1) engine::logMilestone("screen: %s", layer->kind());
     layer->setAnchorPoint({0, 1});
@@ -326,7 +327,25 @@ void GXMainScene::pushLayer(GXBaseLayer* layer, float duration) {
         return;
     }
     layer->setPosition(target.x + getContentSize().width, target.y);
-    layer->runAction(engine::MoveTo::create(duration, target));
+    layer->runAction(engine::MoveTo::create(duration, target))->setTag(kSlideActionTag);
+}
+
+void GXMainScene::coverTopLayer() {
+    GXBaseLayer* top = topLayer();
+    if (!top) return;
+    // Detached, a screen still sliding in would stop half-way and finish its slide only when
+    // it is shown again: it comes to rest now (a tab screen inside the content root too).
+    settleSlide(top);
+    if (top == contentRoot)
+        for (const auto& screen : contentRoot->getChildren()) settleSlide(screen.get());
+    top->removeFromParentAndCleanup(false);
+}
+
+void GXMainScene::settleSlide(engine::Node* screen) {
+    auto* slide = dynamic_cast<engine::FiniteTimeAction*>(screen->getActionByTag(kSlideActionTag));
+    if (!slide) return;
+    slide->update(1);
+    screen->stopAction(slide);
 }
 
 void GXMainScene::reattach(GXBaseLayer* layer) {
@@ -440,7 +459,7 @@ void GXMainScene::slideTabIn(GXBaseLayer* screen, float y0, float duration) {
         return;
     }
     screen->setPosition(getContentSize().width, y0);
-    screen->runAction(engine::MoveTo::create(duration, target));
+    screen->runAction(engine::MoveTo::create(duration, target))->setTag(kSlideActionTag);
 }
 
 void GXMainScene::switchLayerWithIndex(int index) {
@@ -557,7 +576,7 @@ void GXMainScene::goCardDetailWithData(int from, int type, int value, const std:
     detail->postURL("card/card_info", "type=" + std::to_string(type) + "&" + field + "=" + std::to_string(value));
     detail->initDetailMenu();
     // Over the whole window, the top bar included, without the slide.
-    if (GXBaseLayer* top = topLayer()) top->removeFromParentAndCleanup(false);
+    coverTopLayer();
     MPopLayerStack_->addObject(detail);
     detail->setPosition(0, 0);
     addChild(detail, kDetailZ);

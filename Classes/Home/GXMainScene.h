@@ -218,6 +218,10 @@ private:
     // back to it (tabs without a tagged screen: none).
     GXBaseLayer* tabScreen(bool homeCardsAndFightsOnly) const;
     void slideTabIn(GXBaseLayer* screen, float y0, float duration);
+    // Detaches the screen on top of the stack (it keeps its state) for one that covers it.
+    void coverTopLayer();
+    // Ends the screen's slide at its destination, if it is still sliding.
+    static void settleSlide(engine::Node* screen);
     // The stage screen of tab 3, opened on the preset segment (or the story areas), sized to
     // the content root less its top margin.
     GXFightLayer* createStageScreen();

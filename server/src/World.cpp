@@ -36,6 +36,10 @@ bool World::attachStore(std::unique_ptr<StateStore> store, std::string& error, b
     std::lock_guard receipts(receiptsMutex_);
     players_.clear();
     locks_.clear();
+    {
+        std::lock_guard owners(cardOwnersMutex_);
+        cardOwners_.clear();
+    }
     identities_.clear();
     receiptOwners_.clear();
     int nextUid = nextUid_;
@@ -111,6 +115,8 @@ void World::addEntry(Player player)
     identities_.push_back({player.puid, player.udid, player.nickname, player.sign, &entry.player});
     entry.player = std::move(player);
     locks_[&entry.player] = &entry.mutex;
+    std::lock_guard owners(cardOwnersMutex_);
+    for (const OwnedCard& card : entry.player.cards) cardOwners_[card.bid] = &entry.player;
 }
 
 const World::Identity* World::identityOwner(const std::string& puid, const std::string& udid) const
@@ -135,12 +141,11 @@ Player* World::nicknameOwner(const std::string& nickname)
     return nullptr;
 }
 
-std::pair<const Player*, const OwnedCard*> World::findCard(int bid) const
+const Player* World::cardOwner(int bid) const
 {
-    std::shared_lock directory(directoryMutex_);
-    for (const auto& [uid, entry] : players_)
-        if (const OwnedCard* card = entry.player.card(bid)) return {&entry.player, card};
-    return {nullptr, nullptr};
+    std::lock_guard owners(cardOwnersMutex_);
+    const auto found = cardOwners_.find(bid);
+    return found == cardOwners_.end() ? nullptr : found->second;
 }
 
 std::string World::nicknameRefusal(const std::string& nickname)
@@ -171,10 +176,11 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
     player.money1 = 5000;
     player.money2 = 100;
     player.ap.since = now();
-    player.lineup[0].heroBid = giveCard(player, kHero, heroCid).bid;
-    player.lineup[1].heroBid = giveCard(player, kHero, Catalogue::kCompanionHero).bid;
-    for (int cid : Catalogue::kStarterMaterials) giveCard(player, kHero, cid);
-    giveCard(player, kStone, catalogue_.stoneIcos().front());
+    // Not in the world yet: its cards join the bids' directory with it (addEntry).
+    player.lineup[0].heroBid = newCard(player, kHero, heroCid, 1).bid;
+    player.lineup[1].heroBid = newCard(player, kHero, Catalogue::kCompanionHero, 1).bid;
+    for (int cid : Catalogue::kStarterMaterials) newCard(player, kHero, cid, 1);
+    newCard(player, kStone, catalogue_.stoneIcos().front(), 1);
     ++nextUid_;
     if (!save(player)) {
         --nextUid_;  // nobody else creates while the directory is locked
@@ -188,6 +194,14 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
 }
 
 OwnedCard& World::giveCard(Player& player, int type, int cid, int level)
+{
+    OwnedCard& card = newCard(player, type, cid, level);
+    std::lock_guard owners(cardOwnersMutex_);
+    cardOwners_[card.bid] = &player;
+    return card;
+}
+
+OwnedCard& World::newCard(Player& player, int type, int cid, int level)
 {
     const CardType* kind = catalogue_.find(type, cid);
     player.rememberCard(type, cid);  // before the card joins: the history keeps only new ones
