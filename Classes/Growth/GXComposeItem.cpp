@@ -32,8 +32,9 @@ GXComposeItem* GXComposeItem::create(engine::Size size, int faceTag, int combine
     item->countDigits = engine::LabelAtlas::create("0", "numeric/fight_final.png", 40, 56, '0');
     if (item->countDigits) {
         item->countDigits->setScale(kDigitsScale);
-        item->countDigits->setAnchorPoint({1, 0});
-        item->countDigits->setPosition(size.width / 2 + 50, kFaceY - 48);
+        // Beside the face's bottom-right corner: the face is a button of the row, drawn above.
+        item->countDigits->setAnchorPoint({0, 0});
+        item->countDigits->setPosition(size.width / 2 + 54, kFaceY - 50);
         item->addChild(item->countDigits, 2);
     }
     GXComposeItem* self = item;
