@@ -85,6 +85,19 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
             player->vip = std::clamp(body["value"].get<int>(), 0, world_->vipFor(std::numeric_limits<int>::max()));
             if (!world_->commit(*player, before)) return fail("the state file refused the change");
             engine::log("test control: player %d is VIP %d", player->uid, player->vip);
+        } else if (verb == "give_card") {
+            if (!body.contains("type") || !body.contains("cid"))
+                return fail("give_card needs \"type\", \"cid\" and \"uid\" or \"nickname\"");
+            auto lock = world_->lock();
+            Player* player = playerNamed();
+            if (!player) return fail("no such player");
+            const int type = body["type"].get<int>(), cid = body["cid"].get<int>();
+            if (!world_->catalogue().find(type, cid)) return fail("no such card");
+            const Player before = *player;
+            const int count = std::clamp(body.value("count", 1), 1, 100);
+            for (int i = 0; i < count; ++i) world_->giveCard(*player, type, cid);
+            if (!world_->commit(*player, before)) return fail("the state file refused the change");
+            engine::log("test control: player %d got %d of card %d/%d", player->uid, count, type, cid);
         } else if (verb == "broadcast") {
             auto lock = world_->lock();
             world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});

@@ -1,6 +1,7 @@
 // The card tab played for real. A new player sells a spare hero from the hero bag, finds the
 // armour bag empty, fills the free line-up position from the chooser, puts the stone on the
-// new position and takes it off again from the stone's detail. The server's request log
+// new position and takes it off again from the stone's detail; then levels a hero up with
+// two materials and combines three stones. The server's request log
 // shows the bodies the client sent: 0-based positions for the hero chooser, 1-based ones for
 // the line-up changes.
 #include <fstream>
@@ -132,6 +133,77 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
     ASSERT_EQ(detail.size(), 1u);
     EXPECT_TRUE(std::regex_match(detail[0], std::regex("type=3&bid=[0-9]+"))) << detail[0];
     EXPECT_EQ(bodiesOf(log, "card/off_equip_2"), std::vector<std::string>{"position=3"});
+
+    // Growth: the last hero of the bag eats the two spare heroes, and three more stones of the first kind make four, three of which combine.
+    ASSERT_TRUE(e2e::postTestControl(port, "give_card", R"({"nickname":"卡牌测试","type":3,"cid":1,"count":3})"));
+    const e2e::ClientRun growth = play(port, "growth",
+                                       e2e::script({
+                                           "expect-text 一区 星辰 30",
+                                           "tap-image welcome/buttonStar0.png",
+                                           "expect-text 签到奖励 15",
+                                           "tap 576 1064",
+                                           "expect-text 世界BOSS 每日20:00开启 15",
+                                           "tap-image homeImage/nav_button_2_0.png",
+                                           "expect-text 上阵卡牌数 3 / 3 10",
+                                           "wait 0.5",
+                                           "tap-text 辉铠使",
+                                           "expect-text 人物卡牌数 5 / 60 10",
+                                           // The topmost level-up button is the last row's.
+                                           "tap-image cardImage/button_update.png",
+                                           "expect-text 消耗银币 10",
+                                           "expect-text 仙后座 10",
+                                           "wait 0.5",  // the screen slides in
+                                           "tap-text 仙后座",
+                                           "tap-text 猎户座",
+                                           "expect-text 200 5",  // two bronze materials
+                                           "shot level-up-chosen",
+                                           "dump level-up-chosen",
+                                           "tap-image cardImage/button_big_update.png",
+                                           "wait 1",
+                                           "shot level-up-done",
+                                           "dump level-up-done",
+                                           "key back",
+                                           "tap-text 强化石",
+                                           "expect-image cardImage/botton_double_combin.png 10",
+                                           "tap-image cardImage/botton_double_combin.png",
+                                           "expect-text 合成强化石 10",
+                                           "expect-text *每3个强化石，合成1个更高等级强化石 10",
+                                           "expect-image cardImage/button_small_combin.png 10",
+                                           "wait 0.5",
+                                           "tap-image cardImage/button_small_combin.png",
+                                           "wait 1",
+                                           "shot combined",
+                                           "dump combined",
+                                           "quit",
+                                       }));
+    ASSERT_EQ(growth.exitCode, 0) << growth.output;
+    const auto updates = bodiesOf(log, "card/card_update_do");
+    ASSERT_EQ(updates.size(), 1u);
+    std::smatch update;
+    ASSERT_TRUE(std::regex_match(updates[0], update, std::regex("type=1&bid=([0-9]+)&stuff=([0-9]+),([0-9]+),")))
+        << updates[0];
+    EXPECT_NE(update[2], update[3]);
+    EXPECT_EQ(bodiesOf(log, "card/combin_equip_2"), std::vector<std::string>{"cid=1"});
+
+    // The level the screen predicted is the level the server gave.
+    const auto levelDigits = [](const json& screen) {
+        const json* summary =
+            e2e::findNode(screen, [](const json& node) { return node.value("kind", "") == "GXCardSummary"; });
+        const json* digits = summary ? e2e::findNode(*summary, [](const json& node) {
+            return node.value("image", "") == "numeric/numeric_1.png";
+        }) : nullptr;
+        return digits ? digits->value("text", "") : std::string("(none)");
+    };
+    EXPECT_EQ(levelDigits(dump("level-up-chosen")), "2");
+    EXPECT_EQ(levelDigits(dump("level-up-done")), "2");
+    // Four stones of the first level: one left, and one of the second level.
+    std::vector<std::string> counts;
+    e2e::forEachNode(dump("combined"), [&](const json& node) {
+        if (node.value("image", "") == "numeric/fight_final.png") counts.push_back(node.value("text", ""));
+    });
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_EQ(counts[0], "1");
+    EXPECT_EQ(counts[1], "1");
 }
 
 }  // namespace
