@@ -13,7 +13,9 @@ namespace {
 
 constexpr float kCardScale = 0.5f;
 
-std::string textOf(engine::String* text) { return text ? text->getString() : std::string(); }
+std::string textOf(engine::String* text) {
+    return text ? text->getString() : std::string();
+}
 
 engine::Label* summaryLabel(engine::Node* parent, float fontSize, engine::Point position) {
     engine::Label* label = engine::Label::create("", "Helvetica-Bold", fontSize);
@@ -53,8 +55,9 @@ void GXCardSummary::build() {
         levelDigits->setPosition(digitsX, h - 24);
         addChild(levelDigits, 1);
     }
-    expBar = engine::ControlSlider::create("cardImage/level_loading_red.png", "cardImage/level_loading_yellow.png",
-                                           "cardImage/level_loading_yellow.png");
+    expBar =
+        engine::ControlSlider::create("cardImage/level_loading_red.png", "cardImage/level_loading_yellow.png",
+                                      "cardImage/level_loading_yellow.png");
     if (expBar) {
         expBar->setMinimumValue(0);
         expBar->setMaximumValue(100);
@@ -72,7 +75,8 @@ void GXCardSummary::build() {
 
 std::string GXCardSummary::fightText(Card* card, int kind) {
     if (!card) return {};
-    if (kind == GXEquipTypeHero) return "战斗力 " + std::to_string(card->getAtkMin()) + " - " + std::to_string(card->getAtkMax());
+    if (kind == GXEquipTypeHero)
+        return "战斗力 " + std::to_string(card->getAtkMin()) + " - " + std::to_string(card->getAtkMax());
     return "战斗力 +" + std::to_string(card->getAtk());
 }
 
@@ -84,8 +88,8 @@ std::string GXCardSummary::cosmoText(Card* card, int kind) {
 void GXCardSummary::show(Card* card, int kind) {
     if (!card) return;
     if (cardSprite) cardSprite->removeFromParent();
-    cardSprite = GXCardBt::createCardBtWithType(kind, card->getSort(), card->getIco(), card->getLevel(), card->getStar(),
-                                                0, true);
+    cardSprite = GXCardBt::createCardBtWithType(kind, card->getSort(), card->getIco(), card->getLevel(),
+                                                card->getStar(), 0, true);
     if (cardSprite) {
         cardSprite->setScale(kCardScale);
         cardSprite->setAnchorPoint({0, 0});

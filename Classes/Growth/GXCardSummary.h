@@ -20,7 +20,7 @@ class LabelAtlas;
 }  // namespace engine
 
 class GXCardSummary : public engine::Node {
-public:
+  public:
     static constexpr float kTextX = 142;
 
     static GXCardSummary* create(engine::Size size);
@@ -43,7 +43,7 @@ public:
     engine::Label* getFightLabel() const { return fightLabel; }
     engine::Label* getCosmoLabel() const { return cosmoLabel; }
 
-private:
+  private:
     void build();
 
     // Children.

@@ -15,7 +15,8 @@ constexpr float kDigitsScale = 0.6f;
 
 }  // namespace
 
-GXComposeItem* GXComposeItem::create(engine::Size size, int faceTag, int combineTag, engine::Menu* menu, Tapped tapped) {
+GXComposeItem* GXComposeItem::create(engine::Size size, int faceTag, int combineTag, engine::Menu* menu,
+                                     Tapped tapped) {
     auto* item = new GXComposeItem();
     if (!item->init()) {
         delete item;
@@ -38,8 +39,8 @@ GXComposeItem* GXComposeItem::create(engine::Size size, int faceTag, int combine
         item->addChild(item->countDigits, 2);
     }
     GXComposeItem* self = item;
-    item->combineItem = engine::MenuItemImage::create(kCombineButton, kCombineButton,
-                                                      [self, combineTag](engine::Ref*) { self->tapped_(combineTag); });
+    item->combineItem = engine::MenuItemImage::create(
+        kCombineButton, kCombineButton, [self, combineTag](engine::Ref*) { self->tapped_(combineTag); });
     if (item->combineItem) {
         item->combineItem->setTag(combineTag);
         item->combineItem->setVisible(false);
@@ -62,10 +63,12 @@ void GXComposeItem::show(Equip* stone) {
     if (!stone) return;
     nameLabel->setString(stone->getName() ? stone->getName()->getString() : std::string());
     if (countDigits) countDigits->setString(std::to_string(stone->getNumber()));
-    if (GXCardBt* face = GXCardBt::createCardBtWithType(GXEquipTypeStone, stone->getSort(), stone->getIco(), 0, 0, 0, false)) {
+    if (GXCardBt* face = GXCardBt::createCardBtWithType(GXEquipTypeStone, stone->getSort(), stone->getIco(),
+                                                        0, 0, 0, false)) {
         const int tag = faceTag_;
         GXComposeItem* self = this;
-        faceItem = engine::MenuItemSprite::create(face, face, [self, tag](engine::Ref*) { self->tapped_(tag); });
+        faceItem =
+            engine::MenuItemSprite::create(face, face, [self, tag](engine::Ref*) { self->tapped_(tag); });
         faceItem->setTag(tag);
         faceItem->setPosition(origin.x + getContentSize().width / 2, origin.y + kFaceY);
         menu_->addChild(faceItem);

@@ -16,12 +16,13 @@ class MenuItem;
 }  // namespace engine
 
 class GXComposeItem : public engine::Node {
-public:
+  public:
     static constexpr const char* kCombineButton = "cardImage/button_small_combin.png";
     using Tapped = std::function<void(int tag)>;
 
     // An item of `size` whose face reports faceTag and whose combine button reports combineTag.
-    static GXComposeItem* create(engine::Size size, int faceTag, int combineTag, engine::Menu* menu, Tapped tapped);
+    static GXComposeItem* create(engine::Size size, int faceTag, int combineTag, engine::Menu* menu,
+                                 Tapped tapped);
     const char* kind() const override { return "GXComposeItem"; }
 
     void show(Equip* stone);
@@ -31,7 +32,7 @@ public:
     engine::MenuItem* getFaceItem() const { return faceItem; }
     engine::MenuItem* getCombineItem() const { return combineItem; }
 
-private:
+  private:
     engine::Menu* menu_ = nullptr;  // the row's, where the buttons sit
     Tapped tapped_;
     int faceTag_ = 0;

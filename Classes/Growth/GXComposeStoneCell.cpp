@@ -22,8 +22,8 @@ void GXComposeStoneCell::initSubLayer() {
     addChild(menu, 2);
     const float itemWidth = size.width / kStonesPerRow;
     for (int i = 0; i < kStonesPerRow; ++i) {
-        GXComposeItem* item = GXComposeItem::create({itemWidth, size.height - 30}, 10 * i + 1, 10 * i + 2, menu,
-                                                    [this](int tag) { notifyDelegate(tag); });
+        GXComposeItem* item = GXComposeItem::create({itemWidth, size.height - 30}, 10 * i + 1, 10 * i + 2,
+                                                    menu, [this](int tag) { notifyDelegate(tag); });
         item->setTag(10 * i);
         item->setPosition(itemWidth * float(i), 0);
         addChild(item, 1);
@@ -38,7 +38,9 @@ void GXComposeStoneCell::setStones(const std::string& info, engine::Array* stone
     initSubLayer();
     infoLabel->setString(info);
     for (int i = 0; i < kStonesPerRow; ++i) {
-        Equip* stone = stones && size_t(i) < stones->count() ? dynamic_cast<Equip*>(stones->objectAtIndex(size_t(i))) : nullptr;
+        Equip* stone = stones && size_t(i) < stones->count()
+                           ? dynamic_cast<Equip*>(stones->objectAtIndex(size_t(i)))
+                           : nullptr;
         if (GXComposeItem* item = getItem(i)) item->show(stone);
     }
 }

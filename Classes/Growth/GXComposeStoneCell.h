@@ -13,7 +13,7 @@ class Menu;
 }  // namespace engine
 
 class GXComposeStoneCell : public GXCardBgCell {
-public:
+  public:
     static constexpr float kRowHeight = 250;
     static constexpr int kStonesPerRow = 3;
 
@@ -27,10 +27,10 @@ public:
     engine::Label* getInfoLabel() const { return infoLabel; }
     GXComposeItem* getItem(int index) const;
 
-protected:
+  protected:
     ~GXComposeStoneCell() override = default;
 
-private:
+  private:
     engine::Label* infoLabel = nullptr;  // children
     engine::Menu* menu = nullptr;
 };

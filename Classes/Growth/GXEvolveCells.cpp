@@ -15,15 +15,18 @@ namespace {
 
 constexpr engine::Size kSummarySize{600, 180};
 constexpr float kBoxHeight = 184;
-constexpr float kPreviewLine = 40;   // the preview's line, below the box's top
-constexpr float kPreviewRoom = 66;   // what the preview takes of the box's top
+constexpr float kPreviewLine = 40;  // the preview's line, below the box's top
+constexpr float kPreviewRoom = 66;  // what the preview takes of the box's top
 constexpr float kStarPitch = 30;
 constexpr float kFrameSize = 130;
 constexpr float kFrameX = 60;
 
-std::string textOf(engine::String* text) { return text ? text->getString() : std::string(); }
+std::string textOf(engine::String* text) {
+    return text ? text->getString() : std::string();
+}
 
-engine::Label* whiteLabel(engine::Node* parent, const std::string& text, float fontSize, engine::Point position) {
+engine::Label* whiteLabel(engine::Node* parent, const std::string& text, float fontSize,
+                          engine::Point position) {
     engine::Label* label = engine::Label::create(text, "Helvetica-Bold", fontSize);
     label->setColor(engine::Color3B::white());
     label->setAnchorPoint({0, 0.5f});
@@ -63,7 +66,8 @@ void GXEvolveEquipCell::initSubLayer() {
     summary = GXCardSummary::create(kSummarySize);
     summary->setPosition(10, size.height - kSummarySize.height - 10);
     addChild(summary);
-    starSkillLabel = engine::Label::create("", "Helvetica-Bold", 22, {size.width - 40, 90}, engine::TextHAlignment::Left);
+    starSkillLabel =
+        engine::Label::create("", "Helvetica-Bold", 22, {size.width - 40, 90}, engine::TextHAlignment::Left);
     starSkillLabel->setColor({255, 215, 0});
     starSkillLabel->setAnchorPoint({0, 1});
     starSkillLabel->setPosition(20, size.height - kSummarySize.height - 20);
@@ -94,14 +98,16 @@ void GXEvolveSkillCell::initSubLayer() {
     box->setAnchorPoint({0, 0.5f});
     box->setPosition(15, size.height - 138);
     addChild(box, 1);
-    boxLabel = engine::Label::create("", "Helvetica-Bold", 24, {box->getContentSize().width - 40, kBoxHeight - 10},
-                                     engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+    boxLabel =
+        engine::Label::create("", "Helvetica-Bold", 24, {box->getContentSize().width - 40, kBoxHeight - 10},
+                              engine::TextHAlignment::Left, engine::TextVAlignment::Top);
     boxLabel->setAnchorPoint({0, 1});
     boxLabel->setPosition(20, kBoxHeight - 5);
     box->addChild(boxLabel, 1);
 
     const float frameY = (size.height - 138 - kBoxHeight / 2) / 2;
-    if (auto* frame = engine::Scale9Sprite::create("cardImage/shenji/update_bg.png", {0, 0, 16, 16}, {7, 7, 1, 1})) {
+    if (auto* frame =
+            engine::Scale9Sprite::create("cardImage/shenji/update_bg.png", {0, 0, 16, 16}, {7, 7, 1, 1})) {
         frame->setContentSize({kFrameSize, kFrameSize});
         materialFrame = frame;
     } else {
@@ -128,7 +134,8 @@ engine::MenuItem* GXEvolveSkillCell::createChoseCardButtonItemWithSprite(Card* m
                                                  material->getLevel(), material->getStar(), 0, false);
     if (!picture) picture = engine::Sprite::create(kEmptySlot);
     if (!picture) return nullptr;
-    auto* item = engine::MenuItemSprite::create(picture, picture, [this](engine::Ref*) { notifyDelegate(kSlotTag); });
+    auto* item =
+        engine::MenuItemSprite::create(picture, picture, [this](engine::Ref*) { notifyDelegate(kSlotTag); });
     item->setTag(kSlotTag);
     return item;
 }
@@ -150,7 +157,8 @@ void GXEvolveSkillCell::setNewSkillBox(int star, bool enabled) {
 
 void GXEvolveSkillCell::setNewEctSkill(int level, bool enabled) {
     if (!enabled) return;
-    whiteLabel(preview, "必杀技 Lv." + std::to_string(level) + " → Lv." + std::to_string(level + 1), 24, {0, 0});
+    whiteLabel(preview, "必杀技 Lv." + std::to_string(level) + " → Lv." + std::to_string(level + 1), 24,
+               {0, 0});
 }
 
 void GXEvolveSkillCell::updateData(Card* card, bool enabled, bool skillRow, Card* material) {
@@ -168,13 +176,15 @@ void GXEvolveSkillCell::updateData(Card* card, bool enabled, bool skillRow, Card
             if (enabled) text += "\n" + textOf(card->getactskill_upgrade_stuff());
         } else {
             setNewSkillBox(card->getStar(), enabled);
-            text = enabled ? textOf(card->getevolveStuff()) + "\n" + textOf(card->getnextSkill()) : textOf(card->getnextSkill());
+            text = enabled ? textOf(card->getevolveStuff()) + "\n" + textOf(card->getnextSkill())
+                           : textOf(card->getnextSkill());
         }
     }
     boxLabel->setString(text);
     boxLabel->setHorizontalAlignment(enabled ? engine::TextHAlignment::Left : engine::TextHAlignment::Center);
     boxLabel->setVerticalAlignment(enabled ? engine::TextVAlignment::Top : engine::TextVAlignment::Center);
-    boxLabel->setDimensions({box->getContentSize().width - 40, kBoxHeight - 10 - (enabled ? kPreviewRoom : 0)});
+    boxLabel->setDimensions(
+        {box->getContentSize().width - 40, kBoxHeight - 10 - (enabled ? kPreviewRoom : 0)});
     boxLabel->setPosition(20, kBoxHeight - 5 - (enabled ? kPreviewRoom : 0));
 
     menu->removeAllChildren();
@@ -189,7 +199,8 @@ void GXEvolveSkillCell::updateData(Card* card, bool enabled, bool skillRow, Card
         menu->addChild(slot);
     }
     const char* image = skillRow ? "cardImage/button_actskill_upgrade.png" : "cardImage/button_evolve.png";
-    auto* action = engine::MenuItemImage::create(image, image, [this](engine::Ref*) { notifyDelegate(kActionTag); });
+    auto* action =
+        engine::MenuItemImage::create(image, image, [this](engine::Ref*) { notifyDelegate(kActionTag); });
     if (action) {
         action->setTag(kActionTag);
         action->setAnchorPoint({0, 0.5f});

@@ -24,7 +24,7 @@ class MenuItem;
 }  // namespace engine
 
 class GXEvolveEquipCell : public GXCardBgCell {
-public:
+  public:
     static constexpr float kRowHeight = 300;
 
     GX_CREATE_FUNC(GXEvolveEquipCell)
@@ -35,16 +35,16 @@ public:
     GXCardSummary* getSummary() const { return summary; }
     engine::Label* getStarSkillLabel() const { return starSkillLabel; }
 
-protected:
+  protected:
     ~GXEvolveEquipCell() override = default;
 
-private:
+  private:
     GXCardSummary* summary = nullptr;  // children
     engine::Label* starSkillLabel = nullptr;
 };
 
 class GXEvolveSkillCell : public GXCardBgCell {
-public:
+  public:
     static constexpr float kOpenHeight = 400;
     static constexpr float kClosedHeight = 260;
     static constexpr int kSlotTag = 1;
@@ -67,10 +67,10 @@ public:
     engine::Menu* getMenu() const { return menu; }
     engine::MenuItem* getButton(int tag) const;
 
-protected:
+  protected:
     ~GXEvolveSkillCell() override = default;
 
-private:
+  private:
     // "N星" and N stars, the arrow, "N+1星" and N + 1 stars (at 3: the big star and three).
     void setNewSkillBox(int star, bool enabled);
     // The skill's level and the next one.

@@ -1,6 +1,7 @@
 #include "Growth/GXEvolveLayer.h"
 
 #include "Card/GXCardHub.h"
+#include "Card/GXCardLayer.h"
 #include "Framework/GXAlertLayer.h"
 #include "Framework/GXSounds.h"
 #include "Framework/GXTableView.h"
@@ -89,8 +90,9 @@ void GXEvolveLayer::act(Card* material, const char* path, const char* tag) {
         GXAlertLayer::showInLayer(alertHost(), kNoMaterialText);
         return;
     }
-    postURLWithTag(path, "type=" + std::to_string(card->getType()) + "&bid=" + std::to_string(card->getBid()) +
-                             "&stuff_bid=" + std::to_string(material->getBid()),
+    postURLWithTag(path,
+                   "type=" + std::to_string(card->getType()) + "&bid=" + std::to_string(card->getBid()) +
+                       "&stuff_bid=" + std::to_string(material->getBid()),
                    tag);
 }
 
@@ -100,7 +102,8 @@ void GXEvolveLayer::evolveButtonClick(int tag) {
     if (!card) return;
     if (tag == GXEvolveSkillCell::kSlotTag)
         postURLWithTag("card/evolve_choose_stuff",
-                       "type=" + std::to_string(card->getType()) + "&bid=" + std::to_string(card->getBid()), "3");
+                       "type=" + std::to_string(card->getType()) + "&bid=" + std::to_string(card->getBid()),
+                       "3");
     else if (tag == GXEvolveSkillCell::kActionTag)
         act(selectedCard_.get(), "card/card_evolve_do", "1");
 }
@@ -111,7 +114,8 @@ void GXEvolveLayer::evolveSkillButtonClick(int tag) {
     if (!card) return;
     if (tag == GXEvolveSkillCell::kSlotTag)
         postURLWithTag("card/actskill_upgrade_choose_stuff",
-                       "type=" + std::to_string(card->getType()) + "&bid=" + std::to_string(card->getBid()), "4");
+                       "type=" + std::to_string(card->getType()) + "&bid=" + std::to_string(card->getBid()),
+                       "4");
     else if (tag == GXEvolveSkillCell::kActionTag)
         act(selectedCard1_.get(), "card/actskill_upgrade_do", "5");
 }
@@ -128,7 +132,8 @@ void GXEvolveLayer::floatTableLayerAction(engine::Ref* object, int, bool skillMo
 
 void GXEvolveLayer::redrawRows() {
     if (!tableView) return;
-    for (unsigned row = 0; row < numberOfCellsInTableView(tableView); ++row) tableView->updateCellAtIndex(row);
+    for (unsigned row = 0; row < numberOfCellsInTableView(tableView); ++row)
+        tableView->updateCellAtIndex(row);
 }
 
 void GXEvolveLayer::backButtonClick(engine::Ref*, engine::ControlEvent) {
@@ -143,8 +148,9 @@ void GXEvolveLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* re
     if ((tag == "3" || tag == "4") && ok) {
         Card* card = updateCard_.get();
         const bool skill = tag == "4";
-        GXEvolvePopLayer* pop = GXEvolvePopLayer::createWith(card ? card->getType() : GXEquipTypeHero,
-                                                             skill ? "选择升级材料卡牌" : "选择进阶材料卡牌", skill, this);
+        GXEvolvePopLayer* pop =
+            GXEvolvePopLayer::createWith(card ? card->getType() : GXEquipTypeHero,
+                                         skill ? "选择升级材料卡牌" : "选择进阶材料卡牌", skill, this);
         pop->netJsonDataProcess(value, response);
         alertHost()->addChild(pop, kPopUpZ);
         return;
@@ -153,7 +159,8 @@ void GXEvolveLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* re
     const int oldEvolve = evolveEnable_, oldSkill = actskillUpgradeEnable_;
     const JsonValue info = value["card_info"];
     if (!info["evolve_enable"].isNull()) evolveEnable_ = info["evolve_enable"].getInt();
-    if (!info["actskill_upgrade_enable"].isNull()) actskillUpgradeEnable_ = info["actskill_upgrade_enable"].getInt();
+    if (!info["actskill_upgrade_enable"].isNull())
+        actskillUpgradeEnable_ = info["actskill_upgrade_enable"].getInt();
     if (!info.isNull()) updateCard_ = ModelDataTool::initCardWithJsonBoxValue(info);
     if (!ok || !tableView) {
         if (tableView) tableView->reloadData();
@@ -173,5 +180,7 @@ void GXEvolveLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* re
     } else {
         tableView->reloadData();
     }
-    if (!info.isNull()) engine::NotificationCenter::shared().postNotification(kNotification, updateCard_.get());
+    if (!info.isNull())
+        engine::NotificationCenter::shared().postNotification(GXCardLayer::kEquipNotification,
+                                                              updateCard_.get());
 }

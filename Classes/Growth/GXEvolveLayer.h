@@ -31,10 +31,9 @@ class GXEvolveLayer : public GXMainCenterBaseLayer,
                       public engine::TableViewDataSource,
                       public engine::TableViewDelegate,
                       public GXTableCellDelegate {
-public:
+  public:
     enum Row { kSummaryRow = 0, kEvolveRow = 1, kSkillRow = 2 };
     static constexpr const char* kNoMaterialText = "还没选材料卡牌！";
-    static constexpr const char* kNotification = "UPDATE_EQUIP_NOTIFICATION";
 
     GX_CREATE_FUNC(GXEvolveLayer)
     const char* kind() const override { return "GXEvolveLayer"; }
@@ -68,10 +67,10 @@ public:
     bool isSkillUpgradeEnabled() const { return actskillUpgradeEnable_ != 0; }
     GXTableView* getTableView() const { return tableView; }
 
-protected:
+  protected:
     ~GXEvolveLayer() override = default;
 
-private:
+  private:
     // Sends the action of a row with its chosen material, or says that none is chosen.
     void act(Card* material, const char* path, const char* tag);
     // Redraws the rows that exist.

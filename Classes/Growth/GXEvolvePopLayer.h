@@ -16,7 +16,7 @@
 class GXFloatTableLayerDelegate;
 
 class GXEvolvePopLayer : public GXArenaFloatLayer, public GXTableCellDelegate {
-public:
+  public:
     static constexpr float kRowPitch = 138;
     static constexpr const char* kNoEvolveMaterial = "没有匹配的进阶材料！";
     static constexpr const char* kNoSkillMaterial = "没有匹配的升级材料！";
@@ -44,10 +44,10 @@ public:
     bool isSkillMode() const { return skillMode_; }
     engine::Label* getEmptyLabel() const { return emptyLabel; }
 
-protected:
+  protected:
     ~GXEvolvePopLayer() override = default;
 
-private:
+  private:
     engine::RefPtr<engine::Array> dataArray_;
     int equipType_ = 1;
     bool skillMode_ = false;

@@ -16,7 +16,8 @@ struct Title {
 };
 
 template <class Screen>
-Title addTitle(Screen* screen, const std::string& text, void (Screen::*back)(engine::Ref*, engine::ControlEvent)) {
+Title addTitle(Screen* screen, const std::string& text,
+               void (Screen::*back)(engine::Ref*, engine::ControlEvent)) {
     const engine::Size size = screen->getContentSize();
     Title title;
     if (auto* plate = GXItemSprite::createWithTitle("cardImage/title_bg.png", text)) {
@@ -27,7 +28,8 @@ Title addTitle(Screen* screen, const std::string& text, void (Screen::*back)(eng
         title.label = plate->getTitleLabel();
     }
     if (auto* button = gxreward::createBackButton(screen, back)) {
-        button->setPosition(size.width - button->getContentSize().width * 0.5f - 10, size.height - title.plateHeight / 2);
+        button->setPosition(size.width - button->getContentSize().width * 0.5f - 10,
+                            size.height - title.plateHeight / 2);
         screen->addChild(button, 2);
     }
     return title;

@@ -1,6 +1,7 @@
 #include "Growth/GXStoreComposeLayer.h"
 
 #include "Card/GXCardHub.h"
+#include "Card/GXCardLayer.h"
 #include "Framework/GXSounds.h"
 #include "Framework/GXTableView.h"
 #include "Growth/GXComposeStoneCell.h"
@@ -31,7 +32,9 @@ void GXStoreComposeLayer::initSubLayer() {
 }
 
 engine::Array* GXStoreComposeLayer::stonesOfRow(size_t row) const {
-    auto* group = listArray_ && row < listArray_->count() ? dynamic_cast<engine::Dictionary*>(listArray_->objectAtIndex(row)) : nullptr;
+    auto* group = listArray_ && row < listArray_->count()
+                      ? dynamic_cast<engine::Dictionary*>(listArray_->objectAtIndex(row))
+                      : nullptr;
     return group ? dynamic_cast<engine::Array*>(group->objectForKey("list")) : nullptr;
 }
 
@@ -40,7 +43,8 @@ unsigned GXStoreComposeLayer::numberOfCellsInTableView(engine::TableView*) {
 }
 
 engine::Size GXStoreComposeLayer::cellSizeForTable(engine::TableView* table) {
-    return {(table ? table->getViewSize().width : getContentSize().width) - 20, GXComposeStoneCell::kRowHeight};
+    return {(table ? table->getViewSize().width : getContentSize().width) - 20,
+            GXComposeStoneCell::kRowHeight};
 }
 
 engine::TableViewCell* GXStoreComposeLayer::tableCellAtIndex(engine::TableView* table, unsigned idx) {
@@ -62,14 +66,16 @@ void GXStoreComposeLayer::selectedsubLayerWithCell(GXBaseTableViewCell* cell, in
     GXSounds::playClick();
     engine::Array* stones = stonesOfRow(size_t(cell->getIdx()));
     const size_t index = size_t(tag / 10);
-    auto* stone = stones && index < stones->count() ? dynamic_cast<Equip*>(stones->objectAtIndex(index)) : nullptr;
+    auto* stone =
+        stones && index < stones->count() ? dynamic_cast<Equip*>(stones->objectAtIndex(index)) : nullptr;
     if (!stone) return;
     if (tableView) {
         rememberedOffset_ = tableView->getContentOffset();
         offsetRemembered_ = true;
     }
     if (tag % 10 == 1) {
-        GXCardHub::current().goCardDetailWithData(4, GXEquipTypeStone, stone->getIco(), "cid", cell->getIdx());
+        GXCardHub::current().goCardDetailWithData(4, GXEquipTypeStone, stone->getIco(), "cid",
+                                                  cell->getIdx());
     } else if (tag % 10 == 2) {
         postURLWithTag("card/combin_equip_2", "cid=" + std::to_string(stone->getIco()), "1");
     }
@@ -77,11 +83,13 @@ void GXStoreComposeLayer::selectedsubLayerWithCell(GXBaseTableViewCell* cell, in
 
 void GXStoreComposeLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     if (value.isNull()) return;
-    const std::string tag = response && response->getRequest() ? response->getRequest()->getTag() : std::string();
-    if (!value["combin_list"].isNull()) listArray_ = ModelDataTool::initComposeStoneArrayWithJsonBoxValue(value["combin_list"]);
+    const std::string tag =
+        response && response->getRequest() ? response->getRequest()->getTag() : std::string();
+    if (!value["combin_list"].isNull())
+        listArray_ = ModelDataTool::initComposeStoneArrayWithJsonBoxValue(value["combin_list"]);
     if (tableView) {
         tableView->reloadData();
         if (offsetRemembered_) tableView->setContentOffset(rememberedOffset_);
     }
-    if (tag == "1") engine::NotificationCenter::shared().postNotification(kNotification);
+    if (tag == "1") engine::NotificationCenter::shared().postNotification(GXCardLayer::kEquipNotification);
 }

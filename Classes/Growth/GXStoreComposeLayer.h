@@ -14,7 +14,7 @@
 #include "Growth/GXUpgradeLayer.h"
 
 class GXStoreComposeLayer : public GXUpgradeLayer {
-public:
+  public:
     static constexpr const char* kNote = "*每3个强化石，合成1个更高等级强化石";
 
     GX_CREATE_FUNC(GXStoreComposeLayer)
@@ -32,10 +32,10 @@ public:
 
     engine::Array* getListArray() const { return listArray_.get(); }
 
-protected:
+  protected:
     ~GXStoreComposeLayer() override = default;
 
-private:
+  private:
     engine::Array* stonesOfRow(size_t row) const;
 
     engine::RefPtr<engine::Array> listArray_;

@@ -15,10 +15,11 @@ GXUpgradItem* GXUpgradItem::create() {
 
 bool GXUpgradItem::initWithFile(const std::string& file) {
     engine::Texture* texture = engine::TextureCache::shared().addImage(file);
-    if (!texture || !engine::Sprite::init(texture, engine::Rect(engine::Point(), texture->getContentSize()))) return false;
+    if (!texture || !engine::Sprite::init(texture, engine::Rect(engine::Point(), texture->getContentSize())))
+        return false;
     const float h = getContentSize().height;
-    nameLabel = engine::Label::create("", "Helvetica-Bold", 23, {kNameWidth, 50}, engine::TextHAlignment::Left,
-                                      engine::TextVAlignment::Center);
+    nameLabel = engine::Label::create("", "Helvetica-Bold", 23, {kNameWidth, 50},
+                                      engine::TextHAlignment::Left, engine::TextVAlignment::Center);
     nameLabel->setAnchorPoint({0, 0.5f});
     nameLabel->setPosition(kTextX, h - 40);
     addChild(nameLabel, 1);

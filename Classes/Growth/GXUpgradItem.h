@@ -9,7 +9,7 @@ class Label;
 }
 
 class GXUpgradItem : public engine::Sprite {
-public:
+  public:
     static constexpr const char* kBackground = "cardImage/shenji/update_item_bg.png";
     static constexpr float kTextX = 116;
     static constexpr float kNameWidth = 124;  // leaves the item's right end to the check mark
@@ -27,7 +27,7 @@ public:
     engine::Label* getExpLabel() const { return expLabel; }
     engine::Node* getFace() const { return face_; }
 
-private:
+  private:
     // Children.
     engine::Label* nameLabel = nullptr;
     engine::Label* expLabel = nullptr;

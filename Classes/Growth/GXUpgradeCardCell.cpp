@@ -14,7 +14,8 @@ void GXUpgradeCardCell::initSubLayer() {
     right_ = GXUpgradItem::create();
     if (!left_ || !right_) return;
     auto item = [this](GXUpgradItem* picture, int tag, engine::Point anchor, float x) {
-        auto* button = engine::MenuItemSprite::create(picture, picture, [this, tag](engine::Ref*) { notifyDelegate(tag); });
+        auto* button = engine::MenuItemSprite::create(picture, picture,
+                                                      [this, tag](engine::Ref*) { notifyDelegate(tag); });
         button->setTag(tag);
         button->setAnchorPoint(anchor);
         button->setPosition(x, getContentSize().height / 2);
@@ -42,9 +43,10 @@ void GXUpgradeCardCell::showMaterial(int tag, Equip* material, int kind) {
     if (auto* button = menu_ ? menu_->getChildByTag(tag) : nullptr) button->setVisible(material != nullptr);
     if (mark) mark->setVisible(material && material->getSelected());
     if (!item || !material) return;
-    item->setTexts(material->getName() ? material->getName()->getString() : std::string(), material->getExp());
-    item->setRightSpriteWithSprite(GXCardBt::createCardBtWithType(kind, material->getSort(), material->getIco(),
-                                                                  material->getLevel(), material->getStar(), 0, false));
+    item->setTexts(material->getName() ? material->getName()->getString() : std::string(),
+                   material->getExp());
+    item->setRightSpriteWithSprite(GXCardBt::createCardBtWithType(
+        kind, material->getSort(), material->getIco(), material->getLevel(), material->getStar(), 0, false));
 }
 
 void GXUpgradeCardCell::setMaterials(Equip* left, Equip* right, int kind) {

@@ -1,8 +1,8 @@
 #pragma once
 // A row of the level-up material list: two materials side by side, the left one reporting tag
 // 10 and the right one tag 11 to the cell delegate, each with a check mark shown while it is
-// selected, at the item's right end (clear of the name). Row r holds materials 2r and 2r + 1; without a second material the right half is
-// hidden.
+// selected, at the item's right end (clear of the name). Row r holds materials 2r and 2r + 1; without a
+// second material the right half is hidden.
 
 #include "Card/GXCardBgCell.h"
 
@@ -14,7 +14,7 @@ class Sprite;
 }  // namespace engine
 
 class GXUpgradeCardCell : public GXCardBgCell {
-public:
+  public:
     static constexpr int kLeftTag = 10;
     static constexpr int kRightTag = 11;
     static constexpr float kMarkInset = 26;  // from an item's right end to its mark's centre
@@ -32,10 +32,10 @@ public:
     engine::Sprite* getMark(int tag) const { return tag == kRightTag ? rightMark_ : leftMark_; }
     engine::Menu* getMenu() const { return menu_; }
 
-protected:
+  protected:
     ~GXUpgradeCardCell() override = default;
 
-private:
+  private:
     void showMaterial(int tag, Equip* material, int kind);
 
     // Children.

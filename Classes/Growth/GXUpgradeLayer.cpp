@@ -1,6 +1,7 @@
 #include "Growth/GXUpgradeLayer.h"
 
 #include "Card/GXCardHub.h"
+#include "Card/GXCardLayer.h"
 #include "Framework/GXAlertLayer.h"
 #include "Framework/GXSounds.h"
 #include "Framework/GXTableView.h"
@@ -25,12 +26,14 @@ constexpr float kPanelGap = 10;
 constexpr float kButtonY = 50;
 constexpr float kCostY = 112;
 constexpr float kFrameBottom = 140;
-constexpr float kPredictionX = 440;
+constexpr float kPredictionX = 430;
 constexpr engine::Color3B kPredictionColour{80, 230, 80};
 constexpr const char* kSilverIcon = "homeImage/home_top_title_yb.png";
 constexpr const char* kCrystalIcon = "homeImage/home_top_title_bs.png";
 
-std::string textOf(engine::String* text) { return text ? text->getString() : std::string(); }
+std::string textOf(engine::String* text) {
+    return text ? text->getString() : std::string();
+}
 
 engine::Label* textLabel(engine::Node* parent, const std::string& text, float fontSize, engine::Point anchor,
                          engine::Point position, engine::Color3B colour = engine::Color3B::white()) {
@@ -74,7 +77,8 @@ void GXUpgradeLayer::initSubLayer() {
 
     // The summary panel.
     const float panelTop = size.height - plateHeight - kPanelGap;
-    if (auto* frame = engine::Scale9Sprite::create("homeImage/home_zr_bg_2.png", {0, 0, 640, 256}, {0, 30, 640, 180})) {
+    if (auto* frame =
+            engine::Scale9Sprite::create("homeImage/home_zr_bg_2.png", {0, 0, 640, 256}, {0, 30, 640, 180})) {
         frame->setContentSize(kPanelSize);
         panel = frame;
     } else {
@@ -97,7 +101,8 @@ void GXUpgradeLayer::initSubLayer() {
     addChild(levelUpPart, 1);
     const float frameTop = panelTop - kPanelSize.height - kPanelGap;
     const float frameHeight = std::max(kRowHeight, frameTop - kFrameBottom);
-    if (auto* frame = engine::Scale9Sprite::create("cardImage/shenji/update_bg.png", {0, 0, 16, 16}, {7, 7, 1, 1})) {
+    if (auto* frame =
+            engine::Scale9Sprite::create("cardImage/shenji/update_bg.png", {0, 0, 16, 16}, {7, 7, 1, 1})) {
         frame->setContentSize({w - 20, frameHeight});
         frame->setAnchorPoint({0, 1});
         frame->setPosition(10, frameTop);
@@ -119,7 +124,8 @@ void GXUpgradeLayer::initSubLayer() {
     buttons->setPosition(0, 0);
     levelUpPart->addChild(buttons, 2);
     auto addButton = [this](int tag, const char* image, float x) {
-        auto* item = engine::MenuItemImage::create(image, image, engine::menuCallback(this, &GXUpgradeLayer::upgradeBtClick));
+        auto* item = engine::MenuItemImage::create(
+            image, image, engine::menuCallback(this, &GXUpgradeLayer::upgradeBtClick));
         if (!item) return;
         item->setTag(tag);
         item->setPosition(x, kButtonY);
@@ -133,7 +139,8 @@ void GXUpgradeLayer::initSubLayer() {
 }
 
 void GXUpgradeLayer::initUpsortLayer() {
-    const float frameTop = panel ? panel->getPositionY() - kPanelSize.height - kPanelGap : getContentSize().height;
+    const float frameTop =
+        panel ? panel->getPositionY() - kPanelSize.height - kPanelGap : getContentSize().height;
     const engine::Size viewSize{getContentSize().width, std::max(kRowHeight, frameTop - kFrameBottom + 100)};
     upsortView = engine::Node::create();
     upsortView->setContentSize(viewSize);
@@ -150,15 +157,15 @@ void GXUpgradeLayer::initUpsortLayer() {
         engine::Label** titleLabel;
         engine::Label** priceLabel;
     } sides[] = {
-        {kSilverTag, "cardImage/button_upsort_1_1.png", "cardImage/button_upsort_1_2.png", "银币提升品质", kSilverIcon,
-         viewSize.width * 0.25f, &silverTitle, &silverPrice},
-        {kCrystalTag, "cardImage/button_upsort_2_1.png", "cardImage/button_upsort_2_2.png", "晶石提升品质", kCrystalIcon,
-         viewSize.width * 0.75f, &crystalTitle, &crystalPrice},
+        {kSilverTag, "cardImage/button_upsort_1_1.png", "cardImage/button_upsort_1_2.png", "银币提升品质",
+         kSilverIcon, viewSize.width * 0.25f, &silverTitle, &silverPrice},
+        {kCrystalTag, "cardImage/button_upsort_2_1.png", "cardImage/button_upsort_2_2.png", "晶石提升品质",
+         kCrystalIcon, viewSize.width * 0.75f, &crystalTitle, &crystalPrice},
     };
     const float y = viewSize.height * 0.4f;
     for (const Side& side : sides) {
-        if (auto* item = engine::MenuItemImage::create(side.normal, side.selected,
-                                                       engine::menuCallback(this, &GXUpgradeLayer::upgradeBtClick))) {
+        if (auto* item = engine::MenuItemImage::create(
+                side.normal, side.selected, engine::menuCallback(this, &GXUpgradeLayer::upgradeBtClick))) {
             item->setTag(side.tag);
             item->setPosition(side.x, y);
             priceButtons->addChild(item);
@@ -179,7 +186,9 @@ engine::MenuItem* GXUpgradeLayer::getButton(int tag) const {
     return menu ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)) : nullptr;
 }
 
-bool GXUpgradeLayer::isUpsortViewShown() const { return upsortView && upsortView->isVisible(); }
+bool GXUpgradeLayer::isUpsortViewShown() const {
+    return upsortView && upsortView->isVisible();
+}
 
 void GXUpgradeLayer::showUpsortView(bool shown) {
     if (upsortView) upsortView->setVisible(shown);
@@ -206,7 +215,9 @@ engine::TableViewCell* GXUpgradeLayer::tableCellAtIndex(engine::TableView* table
         cell->initSubLayer();
     }
     auto material = [this](size_t index) {
-        return stuffList_ && index < stuffList_->count() ? dynamic_cast<Equip*>(stuffList_->objectAtIndex(index)) : nullptr;
+        return stuffList_ && index < stuffList_->count()
+                   ? dynamic_cast<Equip*>(stuffList_->objectAtIndex(index))
+                   : nullptr;
     };
     cell->setMaterials(material(2 * size_t(idx)), material(2 * size_t(idx) + 1), cUrUpGradeType_);
     return cell;
@@ -219,7 +230,9 @@ void GXUpgradeLayer::selectedsubLayerWithCell(GXBaseTableViewCell* cell, int tag
 }
 
 void GXUpgradeLayer::toggleMaterial(size_t index) {
-    auto* material = stuffList_ && index < stuffList_->count() ? dynamic_cast<Equip*>(stuffList_->objectAtIndex(index)) : nullptr;
+    auto* material = stuffList_ && index < stuffList_->count()
+                         ? dynamic_cast<Equip*>(stuffList_->objectAtIndex(index))
+                         : nullptr;
     if (!material) return;
     if (!material->getSelected() && getCurrentSelectedEquip(stuffList_.get())->count() >= kMaxMaterials) {
         GXAlertLayer::showInLayer(alertHost(), kTooManyText);
@@ -258,8 +271,10 @@ void GXUpgradeLayer::showCard() {
     summary->show(card, card->getType());
     predictFight->setString("");
     predictCosmo->setString("");
-    qualityLabel->setString(card->getCardScore() != 0 ? "卡牌品质 " + std::to_string(card->getCardScore()) : "");
-    maxQualityLabel->setString(card->getCardScoreMax() != 0 ? "最高品质 " + std::to_string(card->getCardScoreMax()) : "");
+    qualityLabel->setString(card->getCardScore() != 0 ? "卡牌品质 " + std::to_string(card->getCardScore())
+                                                      : "");
+    maxQualityLabel->setString(
+        card->getCardScoreMax() != 0 ? "最高品质 " + std::to_string(card->getCardScoreMax()) : "");
     silverTitle->setString(card->getUpsortTitle1() ? textOf(card->getUpsortTitle1()) : "银币提升品质");
     crystalTitle->setString(card->getUpsortTitle2() ? textOf(card->getUpsortTitle2()) : "晶石提升品质");
     silverPrice->setString("x" + std::to_string(card->getUposrtModey1()));
@@ -276,13 +291,23 @@ void GXUpgradeLayer::buttonClickWithTag(int tag) {
     GXSounds::playClick();
     Card* card = updateCard_.get();
     if (!card || card->getBid() == 0) return;
-    const std::string target = "type=" + std::to_string(cUrUpGradeType_) + "&bid=" + std::to_string(card->getBid());
+    const std::string target =
+        "type=" + std::to_string(cUrUpGradeType_) + "&bid=" + std::to_string(card->getBid());
     switch (tag) {
-        case kLevelUpTag: levelUp(); break;
-        case kUpsortTag: showUpsortView(true); break;
-        case kSilverTag: postURLWithTag("card/card_upsort_do", "moneyType=1&" + target, "2"); break;
-        case kCrystalTag: postURLWithTag("card/card_upsort_do", "moneyType=2&" + target, "2"); break;
-        default: break;
+        case kLevelUpTag:
+            levelUp();
+            break;
+        case kUpsortTag:
+            showUpsortView(true);
+            break;
+        case kSilverTag:
+            postURLWithTag("card/card_upsort_do", "moneyType=1&" + target, "2");
+            break;
+        case kCrystalTag:
+            postURLWithTag("card/card_upsort_do", "moneyType=2&" + target, "2");
+            break;
+        default:
+            break;
     }
 }
 
@@ -312,11 +337,13 @@ void GXUpgradeLayer::backButtonClick(engine::Ref*, engine::ControlEvent) {
 void GXUpgradeLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     if (value.isNull()) return;
     const std::string tag = responseTag(response);
-    if (!value["card_info"].isNull()) updateCard_ = ModelDataTool::initCardWithJsonBoxValue(value["card_info"]);
+    if (!value["card_info"].isNull())
+        updateCard_ = ModelDataTool::initCardWithJsonBoxValue(value["card_info"]);
     showCard();
     if (tag == "0") {
         levels_ = ModelDataTool::initLevelsArrayWithJsonBoxValue(value["levelup_info"]);
-        if (engine::MenuItem* upsort = getButton(kUpsortTag)) upsort->setVisible(value["upsort_enable"].getInt() == 1);
+        if (engine::MenuItem* upsort = getButton(kUpsortTag))
+            upsort->setVisible(value["upsort_enable"].getInt() == 1);
     }
     if (tag == "0" || tag == "1") {
         costLabel->setString("0");
@@ -333,11 +360,14 @@ void GXUpgradeLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* r
             }
         }
         sentBids_.clear();
-        if (tag == "1") engine::NotificationCenter::shared().postNotification(kNotification, updateCard_.get());
+        if (tag == "1")
+            engine::NotificationCenter::shared().postNotification(GXCardLayer::kEquipNotification,
+                                                                  updateCard_.get());
         if (tableView) tableView->reloadData();
         showPrediction();
     } else if (tag == "2") {
-        engine::NotificationCenter::shared().postNotification(kNotification, updateCard_.get());
+        engine::NotificationCenter::shared().postNotification(GXCardLayer::kEquipNotification,
+                                                              updateCard_.get());
     }
 }
 

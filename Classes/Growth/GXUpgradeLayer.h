@@ -41,12 +41,11 @@ class GXUpgradeLayer : public GXMainCenterBaseLayer,
                        public engine::TableViewDataSource,
                        public engine::TableViewDelegate,
                        public GXTableCellDelegate {
-public:
+  public:
     enum ButtonTag { kLevelUpTag = 1, kUpsortTag = 2, kSilverTag = 3, kCrystalTag = 4 };
     static constexpr int kMaxMaterials = 10;
     static constexpr float kRowHeight = 120;
     static constexpr const char* kTooManyText = "一次最多只能选择10张材料卡牌！";
-    static constexpr const char* kNotification = "UPDATE_EQUIP_NOTIFICATION";
 
     GX_CREATE_FUNC(GXUpgradeLayer)
     const char* kind() const override { return "GXUpgradeLayer"; }
@@ -93,7 +92,7 @@ public:
     engine::Label* getPriceTitle(int tag) const { return tag == kCrystalTag ? crystalTitle : silverTitle; }
     engine::MenuItem* getButton(int tag) const;
 
-protected:
+  protected:
     ~GXUpgradeLayer() override = default;
     // The title plate with its text and the back button at its right end; returns the plate's
     // height.
@@ -105,7 +104,7 @@ protected:
     GXTableView* tableView = nullptr;  // a child
     engine::Label* titleLabel = nullptr;
 
-private:
+  private:
     void showCard();
     void showPrediction();
     void toggleMaterial(size_t index);

@@ -40,7 +40,8 @@ GXUpgradePrediction predictUpgrade(Card* card, engine::Array* levels, engine::Ar
         return prediction;
     }
     int total = card->getExp();
-    for (size_t i = 0; i < selected->count(); ++i) total += static_cast<Equip*>(selected->objectAtIndex(i))->getExp();
+    for (size_t i = 0; i < selected->count(); ++i)
+        total += static_cast<Equip*>(selected->objectAtIndex(i))->getExp();
     if (selected->count() > 0) {
         const int count = static_cast<int>(levels->count());
         prediction.level = count;
@@ -60,6 +61,7 @@ GXUpgradePrediction predictUpgrade(Card* card, engine::Array* levels, engine::Ar
     const int level = card->getLevel();
     const int floor = level <= 1 ? 0 : thresholdOf(levels, level - 1);
     const int ceiling = thresholdOf(levels, level);
-    prediction.barPercent = ceiling == floor ? 100 : std::clamp((total - floor) * 100 / (ceiling - floor), 0, 100);
+    prediction.barPercent =
+        ceiling == floor ? 100 : std::clamp((total - floor) * 100 / (ceiling - floor), 0, 100);
     return prediction;
 }

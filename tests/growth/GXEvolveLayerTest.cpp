@@ -1,14 +1,13 @@
 // Evolution and the special skill: the rows by kind and by what is open, the action refused
 // without a material, the material pop-up (its rows, its empty text, the choice), the action
 // request, and what its answer redraws or lays out again.
-#include "Growth/GXEvolveLayer.h"
-
 #include <gtest/gtest.h>
 
 #include "Card/GXCardCell.h"
-#include "GrowthScreenFixture.h"
 #include "Growth/GXEvolveCells.h"
+#include "Growth/GXEvolveLayer.h"
 #include "Growth/GXEvolvePopLayer.h"
+#include "GrowthScreenFixture.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
 #include "engine/menu/MenuItem.h"
@@ -18,16 +17,21 @@ using namespace growthtest;
 namespace {
 
 std::string evolveCard(int type, int star, int evolveEnable, int skillEnable, int skillLevel = 1) {
-    return R"({"bid":500,"type":)" + std::to_string(type) + R"(,"name":"天马座","sort":2,"ico":3,"level":12,"star":)" +
-           std::to_string(star) + R"(,"exp_rate":40,"atk":300,"atk_min":810,"atk_max":990,"unv_crirate":"12",)"
+    return R"({"bid":500,"type":)" + std::to_string(type) +
+           R"(,"name":"天马座","sort":2,"ico":3,"level":12,"star":)" + std::to_string(star) +
+           R"(,"exp_rate":40,"atk":300,"atk_min":810,"atk_max":990,"unv_crirate":"12",)"
            R"("unv_damrate":"55","star_skill":"星之加护：攻击提升10%","evolve_stuff":"需要同名卡牌1张",)"
-           R"("next_skill":"进阶至)" + std::to_string(star + 1) + R"(星：战斗力提升10%","actskill_level":)" +
-           std::to_string(skillLevel) + R"(,"actskill_next_skill":"必杀技)" + std::to_string(skillLevel + 1) +
+           R"("next_skill":"进阶至)" +
+           std::to_string(star + 1) + R"(星：战斗力提升10%","actskill_level":)" + std::to_string(skillLevel) +
+           R"(,"actskill_next_skill":"必杀技)" + std::to_string(skillLevel + 1) +
            R"(级：奥义伤害提升","actskill_upgrade_stuff":"同品质辉铠使 x1","evolve_enable":)" +
-           std::to_string(evolveEnable) + R"(,"actskill_upgrade_enable":)" + std::to_string(skillEnable) + "}";
+           std::to_string(evolveEnable) + R"(,"actskill_upgrade_enable":)" + std::to_string(skillEnable) +
+           "}";
 }
 
-std::string answerWith(const std::string& card) { return R"({"ok":1,"card_info":)" + card + "}"; }
+std::string answerWith(const std::string& card) {
+    return R"({"ok":1,"card_info":)" + card + "}";
+}
 
 const char* kMaterials =
     R"({"ok":1,"card_list":[{"bid":61,"type":1,"name":"天马座","sort":2,"ico":3,"level":1,"star":1,"active":0,)"
@@ -36,7 +40,7 @@ const char* kMaterials =
     R"("atk_min":520,"atk_max":630,"unv_crirate":"10","unv_damrate":"50"}]})";
 
 class EvolveLayerTest : public GrowthScreenTest {
-protected:
+  protected:
     GXEvolveLayer* openWith(const std::string& card) {
         screen = open(GXEvolveLayer::create(), "card/card_evolve_info", "type=1&bid=500", answerWith(card));
         return screen;
@@ -44,7 +48,9 @@ protected:
     GXEvolveSkillCell* row(unsigned r) const {
         return dynamic_cast<GXEvolveSkillCell*>(screen->getTableView()->cellAtIndex(r));
     }
-    float heightOf(unsigned r) const { return screen->tableCellSizeForIndex(screen->getTableView(), r).height; }
+    float heightOf(unsigned r) const {
+        return screen->tableCellSizeForIndex(screen->getTableView(), r).height;
+    }
     GXEvolvePopLayer* popUp() const {
         auto found = frameworktest::findAll<GXEvolvePopLayer>(director->getRunningScene());
         return found.empty() ? nullptr : found.back();
@@ -136,7 +142,8 @@ TEST_F(EvolveLayerTest, TheChosenMaterialIsShownSentAndForgottenAfterTheStep) {
     EXPECT_TRUE(shows(row(1), "4星") || shows(row(1), "3星"));
 
     // Evolving to the top closes the row: the list is laid out again at 260.
-    screen->floatTableLayerAction(screen->getSelectedCard() ? screen->getSelectedCard() : Card::create(), 0, false);
+    screen->floatTableLayerAction(screen->getSelectedCard() ? screen->getSelectedCard() : Card::create(), 0,
+                                  false);
     screen->getSelectedCard()->setBid(61);
     answer("card/card_evolve_do", answerWith(evolveCard(1, 4, 0, 1)));
     screen->evolveButtonClick(GXEvolveSkillCell::kActionTag);

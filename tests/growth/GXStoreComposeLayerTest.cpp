@@ -1,13 +1,12 @@
 // Stone combining: the families as rows of up to three stones with their counts, the combine
 // button only where there is something to combine, the request by picture number, the list
 // keeping its place across the answer, and a stone's face opening its catalogue detail.
-#include "Growth/GXStoreComposeLayer.h"
-
 #include <gtest/gtest.h>
 
-#include "GrowthScreenFixture.h"
 #include "Growth/GXComposeItem.h"
 #include "Growth/GXComposeStoneCell.h"
+#include "Growth/GXStoreComposeLayer.h"
+#include "GrowthScreenFixture.h"
 #include "engine/label/Label.h"
 #include "engine/menu/MenuItem.h"
 
@@ -16,8 +15,8 @@ using namespace growthtest;
 namespace {
 
 std::string stone(int ico, const std::string& name, int num, int s, int t) {
-    return R"({"ico":)" + std::to_string(ico) + R"(,"sort":1,"name":")" + name + R"(","num":)" + std::to_string(num) +
-           R"(,"s":)" + std::to_string(s) + R"(,"t":)" + std::to_string(t) + "}";
+    return R"({"ico":)" + std::to_string(ico) + R"(,"sort":1,"name":")" + name + R"(","num":)" +
+           std::to_string(num) + R"(,"s":)" + std::to_string(s) + R"(,"t":)" + std::to_string(t) + "}";
 }
 
 std::string family(const std::string& info, int firstIco, std::initializer_list<int> counts) {
@@ -25,7 +24,8 @@ std::string family(const std::string& info, int firstIco, std::initializer_list<
     int level = 0;
     for (int count : counts) {
         if (level) list += ",";
-        list += stone(firstIco + level, info + std::to_string(level + 1) + "级", count, count, level + 1 < 3 ? 3 : 0);
+        list += stone(firstIco + level, info + std::to_string(level + 1) + "级", count, count,
+                      level + 1 < 3 ? 3 : 0);
         ++level;
     }
     return R"({"info":")" + info + R"(","list":[)" + list + "]}";
@@ -38,7 +38,7 @@ std::string combinList(int attackFirst) {
 }
 
 class StoreComposeLayerTest : public GrowthScreenTest {
-protected:
+  protected:
     GXComposeStoneCell* row(unsigned r) const {
         return dynamic_cast<GXComposeStoneCell*>(screen->getTableView()->cellAtIndex(r));
     }

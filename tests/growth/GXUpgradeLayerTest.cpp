@@ -1,14 +1,13 @@
 // The level-up screen: the material rows in two columns, selecting with its limit of ten,
 // the prediction and cost shown as materials are toggled, the level-up request and what its
 // answer does to the list, and the quality view with its two prices.
-#include "Growth/GXUpgradeLayer.h"
-
 #include <gtest/gtest.h>
 
-#include "GrowthScreenFixture.h"
 #include "Growth/GXCardSummary.h"
 #include "Growth/GXUpgradItem.h"
 #include "Growth/GXUpgradeCardCell.h"
+#include "Growth/GXUpgradeLayer.h"
+#include "GrowthScreenFixture.h"
 #include "engine/label/Label.h"
 #include "engine/menu/MenuItem.h"
 #include "engine/widgets/ControlSlider.h"
@@ -19,10 +18,12 @@ namespace {
 
 std::string cardInfo(int level, int exp, int score = 3, int silverPrice = 1500) {
     return R"({"bid":500,"type":1,"name":"天马座","sort":2,"ico":3,"level":)" + std::to_string(level) +
-           R"(,"star":2,"exp":)" + std::to_string(exp) +
-           R"(,"exp_rate":50,"n_money1":150,"card_score":)" + std::to_string(score) +
+           R"(,"star":2,"exp":)" + std::to_string(exp) + R"(,"exp_rate":50,"n_money1":150,"card_score":)" +
+           std::to_string(score) +
            R"(,"card_score_max":10,"atk":300,"atk_min":810,"atk_max":990,"unv_crirate":"12","unv_damrate":"55",)"
-           R"("upsort_money_1":)" + std::to_string(silverPrice) + R"(,"upsort_title_1":"银币提升品质","upsort_money_2":30,"upsort_title_2":"晶石提升品质"})";
+           R"("upsort_money_1":)" +
+           std::to_string(silverPrice) +
+           R"(,"upsort_title_1":"银币提升品质","upsort_money_2":30,"upsort_title_2":"晶石提升品质"})";
 }
 
 const char* kLevels =
@@ -36,8 +37,8 @@ std::string stuffList(int count, int firstBid = 11) {
     std::string list = "[";
     for (int i = 0; i < count; ++i) {
         if (i) list += ",";
-        list += R"({"bid":)" + std::to_string(firstBid + i) + R"(,"name":")" + names[i % 6] +
-                R"(","exp":)" + std::to_string(i == 1 ? 600 : 80) + R"(,"sort":1,"ico":)" + std::to_string(14 + i % 6) +
+        list += R"({"bid":)" + std::to_string(firstBid + i) + R"(,"name":")" + names[i % 6] + R"(","exp":)" +
+                std::to_string(i == 1 ? 600 : 80) + R"(,"sort":1,"ico":)" + std::to_string(14 + i % 6) +
                 R"(,"level":1,"star":1})";
     }
     return list + "]";
@@ -45,11 +46,12 @@ std::string stuffList(int count, int firstBid = 11) {
 
 std::string openingAnswer(int materials, int upsortEnable = 1) {
     return R"({"ok":1,"card_info":)" + cardInfo(2, 175) + R"(,"levelup_info":)" + kLevels +
-           R"(,"upsort_enable":)" + std::to_string(upsortEnable) + R"(,"stuff_list":)" + stuffList(materials) + "}";
+           R"(,"upsort_enable":)" + std::to_string(upsortEnable) + R"(,"stuff_list":)" +
+           stuffList(materials) + "}";
 }
 
 class UpgradeLayerTest : public GrowthScreenTest {
-protected:
+  protected:
     GXUpgradeLayer* openWith(const std::string& answer) {
         screen = open(GXUpgradeLayer::create(), "card/card_update_info", "type=1&bid=500", answer);
         return screen;
@@ -64,7 +66,8 @@ protected:
         table->setContentOffset({0, std::min(0.0f, bottom + GXUpgradeLayer::kRowHeight * float(i / 2))});
         GXUpgradeCardCell* cell = row(i / 2);
         ASSERT_NE(cell, nullptr) << "row " << i / 2 << " is not shown";
-        frameworktest::tapNode(cell->getMenu()->getChildByTag(i % 2 ? GXUpgradeCardCell::kRightTag : GXUpgradeCardCell::kLeftTag));
+        frameworktest::tapNode(cell->getMenu()->getChildByTag(i % 2 ? GXUpgradeCardCell::kRightTag
+                                                                    : GXUpgradeCardCell::kLeftTag));
     }
     bool marked(unsigned i) const {
         auto* mark = row(i / 2)->getMark(i % 2 ? GXUpgradeCardCell::kRightTag : GXUpgradeCardCell::kLeftTag);
@@ -145,14 +148,15 @@ TEST_F(UpgradeLayerTest, TheEleventhMaterialIsRefusedAndDeselectingIsAlwaysPossi
     answer("card/card_update_do", R"({"ok":1,"card_info":)" + cardInfo(4, 700) + R"(,"stuff_list":[]})");
     screen->buttonClickWithTag(GXUpgradeLayer::kLevelUpTag);
     EXPECT_EQ(lastBody("card/card_update_do"), "type=1&bid=500&stuff=11,12,13,14,15,16,17,18,19,21,&token=" +
-                                                    std::string(frameworktest::kToken));
+                                                   std::string(frameworktest::kToken));
 }
 
 TEST_F(UpgradeLayerTest, ALevelUpSendsTheSelectionAndItsAnswerReplacesTheList) {
     openWith(openingAnswer(4));
     tapMaterial(0);
     tapMaterial(2);
-    answer("card/card_update_do", R"({"ok":1,"card_info":)" + cardInfo(3, 335) + R"(,"stuff_list":)" + stuffList(2, 12) + "}");
+    answer("card/card_update_do",
+           R"({"ok":1,"card_info":)" + cardInfo(3, 335) + R"(,"stuff_list":)" + stuffList(2, 12) + "}");
     frameworktest::tapNode(screen->getButton(GXUpgradeLayer::kLevelUpTag));
     run(0.1);
     EXPECT_EQ(lastBody("card/card_update_do"), "type=1&bid=500&stuff=11,13," + kToken);
@@ -194,8 +198,7 @@ TEST_F(UpgradeLayerTest, TheQualityViewOffersBothPricesAndStaysAfterAStep) {
     EXPECT_EQ(screen->getPriceLabel(GXUpgradeLayer::kCrystalTag)->getString(), "x30");
     expectLooksLike("upgrade-quality-view.png");
 
-    answer("card/card_upsort_do",
-           R"({"ok":1,"card_info":)" + cardInfo(2, 175, 4, 2000) + "}");
+    answer("card/card_upsort_do", R"({"ok":1,"card_info":)" + cardInfo(2, 175, 4, 2000) + "}");
     frameworktest::tapNode(screen->getButton(GXUpgradeLayer::kSilverTag));
     run(0.1);
     EXPECT_EQ(lastBody("card/card_upsort_do"), "moneyType=1&type=1&bid=500" + kToken);
@@ -215,7 +218,8 @@ TEST_F(UpgradeLayerTest, TheQualityViewOffersBothPricesAndStaysAfterAStep) {
 }
 
 TEST_F(UpgradeLayerTest, ACardWithoutABidIgnoresTheButtons) {
-    openWith(R"({"ok":1,"card_info":{"bid":0,"type":1,"name":"天马座","level":1},"levelup_info":[],"stuff_list":[]})");
+    openWith(
+        R"({"ok":1,"card_info":{"bid":0,"type":1,"name":"天马座","level":1},"levelup_info":[],"stuff_list":[]})");
     screen->buttonClickWithTag(GXUpgradeLayer::kLevelUpTag);
     screen->buttonClickWithTag(GXUpgradeLayer::kUpsortTag);
     EXPECT_TRUE(sentTo("card/card_update_do").empty());

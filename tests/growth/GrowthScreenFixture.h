@@ -15,15 +15,14 @@ namespace growthtest {
 inline const std::string kToken = std::string("&token=") + frameworktest::kToken;
 
 class GrowthScreenTest : public cardtest::CardScreenTest {
-protected:
+  protected:
     static constexpr engine::Size kScreenSize{640, 890};
 
     void SetUp() override {
         CardScreenTest::SetUp();
         frame = useSoftwareWindow(640, 1136);
-        engine::NotificationCenter::shared().addObserver(this, "UPDATE_EQUIP_NOTIFICATION", [this](engine::Ref* card) {
-            posted.push_back(card);
-        });
+        engine::NotificationCenter::shared().addObserver(
+            this, "UPDATE_EQUIP_NOTIFICATION", [this](engine::Ref* card) { posted.push_back(card); });
     }
     void TearDown() override {
         engine::NotificationCenter::shared().removeAllObservers(this);
@@ -32,7 +31,8 @@ protected:
 
     // Builds the screen as the hub does and sends its first request with `answer` waiting.
     template <class Screen>
-    Screen* open(Screen* screen, const std::string& path, const std::string& params, const std::string& answer) {
+    Screen* open(Screen* screen, const std::string& path, const std::string& params,
+                 const std::string& answer) {
         engine::RefPtr<Screen> keep = screen;  // the stage's first frame drains the pool
         server->answer(frameworktest::url(path), engine::HttpReply::ok(answer));
         screen->setContentSize(kScreenSize);
@@ -74,7 +74,7 @@ protected:
     }
 
     engine::SdlRenderer* frame = nullptr;
-    engine::Node* shown = nullptr;  // the screen on the stage
+    engine::Node* shown = nullptr;     // the screen on the stage
     std::vector<engine::Ref*> posted;  // objects of "UPDATE_EQUIP_NOTIFICATION"
 };
 

@@ -1,10 +1,9 @@
 // The level-up prediction against a level table whose experience is cumulative: the level
 // steps and their boundaries, the top of the table, materials of mixed worth, the cost, the
 // bar inside a level, and a missing or short table.
-#include "Growth/GXUpgradePrediction.h"
-
 #include <gtest/gtest.h>
 
+#include "Growth/GXUpgradePrediction.h"
 #include "Model/Card.h"
 #include "Model/Equip.h"
 #include "Model/Level.h"
@@ -56,11 +55,11 @@ TEST(UpgradePrediction, FollowsTheCumulativeTableAcrossItsSteps) {
         int level, bar, cost;
         bool levelsUp;
     } cases[] = {
-        {{80, 600}, 0, 2, 50, 0, false},    // nothing selected: the card's own progress
-        {{80, 600}, 1, 3, 100, 150, true},  // 175 + 80 = 255 passes level 2
-        {{75}, 1, 3, 100, 150, true},       // exactly 250: the threshold is passed
-        {{74}, 1, 2, 99, 150, false},       // one short of it
-        {{80, 600}, 2, 4, 100, 300, true},  // 855 is beyond the table: its last level
+        {{80, 600}, 0, 2, 50, 0, false},       // nothing selected: the card's own progress
+        {{80, 600}, 1, 3, 100, 150, true},     // 175 + 80 = 255 passes level 2
+        {{75}, 1, 3, 100, 150, true},          // exactly 250: the threshold is passed
+        {{74}, 1, 2, 99, 150, false},          // one short of it
+        {{80, 600}, 2, 4, 100, 300, true},     // 855 is beyond the table: its last level
         {{5, 10, 300}, 3, 4, 100, 450, true},  // mixed worth: 490 passes level 3
         {{5, 10, 300}, 2, 2, 60, 300, false},  // 190: still inside level 2
     };
@@ -75,12 +74,14 @@ TEST(UpgradePrediction, FollowsTheCumulativeTableAcrossItsSteps) {
 }
 
 TEST(UpgradePrediction, TheNewLevelsValuesComeFromItsEntry) {
-    const GXUpgradePrediction p = predictUpgrade(cardAt(2, 175), tableOf({100, 250, 450, 700}), materials({80}, 1));
+    const GXUpgradePrediction p =
+        predictUpgrade(cardAt(2, 175), tableOf({100, 250, 450, 700}), materials({80}, 1));
     ASSERT_NE(p.values, nullptr);
     EXPECT_EQ(p.values->getAtkMin(), 270);
     EXPECT_EQ(p.values->getAtkMax(), 330);
     EXPECT_EQ(p.values->getUnvCrirate()->getString(), "13");
-    EXPECT_EQ(predictUpgrade(cardAt(2, 175), tableOf({100, 250, 450, 700}), materials({80}, 0)).values, nullptr);
+    EXPECT_EQ(predictUpgrade(cardAt(2, 175), tableOf({100, 250, 450, 700}), materials({80}, 0)).values,
+              nullptr);
 }
 
 TEST(UpgradePrediction, AMissingOrShortTableGivesNoPredictionAndNoCrash) {
