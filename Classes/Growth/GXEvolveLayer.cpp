@@ -23,6 +23,12 @@ std::string responseTag(engine::HttpResponse* response) {
 
 }  // namespace
 
+GXEvolveLayer::~GXEvolveLayer() {
+    if (!popUp_) return;
+    popUp_->setDelegate(nullptr);
+    popUp_->removeFromParent();
+}
+
 void GXEvolveLayer::initSubLayer() {
     const engine::Size size = getContentSize();
     const float plateHeight = gxgrowth::addTitle(this, "进阶", &GXEvolveLayer::backButtonClick).plateHeight;
@@ -152,6 +158,8 @@ void GXEvolveLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* re
             GXEvolvePopLayer::createWith(card ? card->getType() : GXEquipTypeHero,
                                          skill ? "选择升级材料卡牌" : "选择进阶材料卡牌", skill, this);
         pop->netJsonDataProcess(value, response);
+        if (popUp_) popUp_->removeFromParent();
+        popUp_ = pop;
         alertHost()->addChild(pop, kPopUpZ);
         return;
     }

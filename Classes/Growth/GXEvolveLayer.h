@@ -16,6 +16,7 @@
 #include "Arena/GXFloatTableLayerDelegate.h"
 #include "Framework/GXMainCenterBaseLayer.h"
 #include "Framework/GXTableCellDelegate.h"
+#include "Growth/GXEvolvePopLayer.h"
 #include "Model/Card.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scroll/TableView.h"
@@ -68,7 +69,8 @@ class GXEvolveLayer : public GXMainCenterBaseLayer,
     GXTableView* getTableView() const { return tableView; }
 
   protected:
-    ~GXEvolveLayer() override = default;
+    // A pop-up still open (the hub went back under it) closes with the screen.
+    ~GXEvolveLayer() override;
 
   private:
     // Sends the action of a row with its chosen material, or says that none is chosen.
@@ -82,4 +84,5 @@ class GXEvolveLayer : public GXMainCenterBaseLayer,
     int evolveEnable_ = 0;
     int actskillUpgradeEnable_ = 0;
     GXTableView* tableView = nullptr;  // a child
+    engine::RefPtr<GXEvolvePopLayer> popUp_;  // the last one opened; over the hub, not a child
 };

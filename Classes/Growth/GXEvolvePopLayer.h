@@ -42,6 +42,8 @@ class GXEvolvePopLayer : public GXArenaFloatLayer, public GXTableCellDelegate {
     unsigned numberOfCellsInTableView(engine::TableView* table) override;
 
     bool isSkillMode() const { return skillMode_; }
+    // nullptr: a choice only closes the pop-up (its owner is gone).
+    void setDelegate(GXFloatTableLayerDelegate* delegate) { delegate_ = delegate; }
     engine::Label* getEmptyLabel() const { return emptyLabel; }
 
   protected:
