@@ -159,7 +159,7 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                            "shot level-up-chosen",
                                            "dump level-up-chosen",
                                            "tap-image cardImage/button_big_update.png",
-                                           "wait 1",
+                                           "expect-text 0 10",  // the answer: nothing selected any more
                                            "shot level-up-done",
                                            "dump level-up-done",
                                            "key back",
