@@ -21,6 +21,9 @@
 #include "Framework/GXSounds.h"
 #include "Home/GXBadge.h"
 #include "Home/GXFloatUserinfoLayer.h"
+#include "Growth/GXEvolveLayer.h"
+#include "Growth/GXStoreComposeLayer.h"
+#include "Growth/GXUpgradeLayer.h"
 #include "Home/GXHomeLayer.h"
 #include "Model/GXUser.h"
 #include "Model/Part.h"
@@ -596,13 +599,24 @@ void GXMainScene::goFithtSecondListWithData(int passLevel, Part* part, int partT
     list->layerDidAppear();
     pushLayer(list);
 }
+template <class Screen>
+void GXMainScene::pushGrowthScreen(Screen* screen, const char* path, const std::string& params) {
+    screen->setContentSize({getContentSize().width, contentRoot->getContentSize().height});
+    screen->initSubLayer();
+    pushLayer(screen);
+    screen->postURL(path, params);
+}
 void GXMainScene::goUpdateLevelLayer(int type, const std::string& params) {
-    engine::log("GXMainScene: the level-up screen (type %d, %s) is not in the game yet", type, params.c_str());
+    GXUpgradeLayer* screen = GXUpgradeLayer::create();
+    screen->setCUrUpGradeType(type);
+    pushGrowthScreen(screen, "card/card_update_info", params);
 }
-void GXMainScene::goEvolveLayer(int type, const std::string& params) {
-    engine::log("GXMainScene: the evolution screen (type %d, %s) is not in the game yet", type, params.c_str());
+void GXMainScene::goEvolveLayer(int, const std::string& params) {
+    pushGrowthScreen(GXEvolveLayer::create(), "card/card_evolve_info", params);
 }
-void GXMainScene::goComposeStoreLayer() { notYetAvailable("stone combining"); }
+void GXMainScene::goComposeStoreLayer() {
+    pushGrowthScreen(GXStoreComposeLayer::create(), "card/combin_equip_2_list", "");
+}
 void GXMainScene::goRewardLayer() { pushAwardScreen(GXRewardLayer::create(), {"游戏奖励", "充值奖励", "任务奖励"}); }
 void GXMainScene::goAtlasLayer() { pushAwardScreen(GXAtlasLayer::create(), {"辉铠使", "圣衣"}); }
 void GXMainScene::pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments) {

@@ -234,6 +234,9 @@ private:
     GXSignInLayer* addSignInFloat(int mode, const char* title);
     // The mailbox or help page, pushed, asking for its list.
     void pushTitledList(GXTitledListLayer* screen, const char* path);
+    // A growth screen sized for the content area, pushed, then asked for its data.
+    template <class Screen>
+    void pushGrowthScreen(Screen* screen, const char* path, const std::string& params);
     void pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
     void sendNextValidation();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CardGrowth.h"
 #include "Nicknames.h"
 #include "engine/base/Crypto.h"
 #include "engine/base/Log.h"
@@ -214,6 +215,8 @@ OwnedCard& World::newCard(Player& player, int type, int cid, int level)
     card.sort = kind ? kind->sort : 1;
     const auto& levels = catalogue_.levels(type, card.sort);
     if (level > 1 && level - 2 < static_cast<int>(levels.size())) card.exp = levels[level - 2].exp;
+    // The top level holds no experience beyond its threshold: its bar is full.
+    if (!levels.empty() && level >= static_cast<int>(levels.size())) card.exp = levels.back().exp;
     player.cards.push_back(card);
     return player.cards.back();
 }
@@ -225,19 +228,28 @@ const LevelRow* World::levelRow(const OwnedCard& card) const
     return &rows[std::clamp(card.level, 1, static_cast<int>(rows.size())) - 1];
 }
 
+LevelRow World::cardValues(const OwnedCard& card, int level) const
+{
+    const auto& rows = catalogue_.levels(card.type, card.sort);
+    if (rows.empty()) return {};
+    LevelRow values = rows[std::clamp(level, 1, static_cast<int>(rows.size())) - 1];
+    // Each star adds a tenth, each quality step two hundredths.
+    const auto raise = [&card](int value) { return value * (9 + card.star) * (100 + 2 * card.cardScore) / 1000; };
+    values.atk = raise(values.atk);
+    values.atkMin = raise(values.atkMin);
+    values.atkMax = raise(values.atkMax);
+    return values;
+}
+
 int World::cardAtk(const OwnedCard& card) const
 {
-    const LevelRow* row = levelRow(card);
-    return row ? row->atk * (9 + card.star) / 10 : 0;
+    return cardValues(card, card.level).atk;
 }
 
 int World::expRate(const OwnedCard& card) const
 {
-    const auto& rows = catalogue_.levels(card.type, card.sort);
-    if (rows.empty() || card.level >= static_cast<int>(rows.size())) return 100;
-    const int floor = card.level >= 2 ? rows[card.level - 2].exp : 0;
-    const int ceiling = rows[card.level - 1].exp;
-    return std::clamp((card.exp - floor) * 100 / std::max(1, ceiling - floor), 0, 100);
+    // The client draws the bar from the level table with this formula: both must agree.
+    return CardGrowth::expRate(catalogue_.levels(card.type, card.sort), card.level, card.exp);
 }
 
 World::Power World::positionPower(const Player& player, int position) const
@@ -246,10 +258,9 @@ World::Power World::positionPower(const Player& player, int position) const
     const LineupSlot& slot = player.lineup[position];
     const OwnedCard* hero = player.card(slot.heroBid);
     if (!hero) return power;
-    if (const LevelRow* row = levelRow(*hero)) {
-        power.atkMin = row->atkMin * (9 + hero->star) / 10;
-        power.atkMax = row->atkMax * (9 + hero->star) / 10;
-    }
+    const LevelRow values = cardValues(*hero, hero->level);
+    power.atkMin = values.atkMin;
+    power.atkMax = values.atkMax;
     for (int bid : {slot.armourBid, slot.stoneBid}) {
         if (const OwnedCard* worn = player.card(bid)) {
             power.atkMin += cardAtk(*worn) / 2;

@@ -103,6 +103,9 @@ public:
     int maxLead(const Player& player) const { return player.openPositions; }
     int cardAtk(const OwnedCard& card) const;
     const LevelRow* levelRow(const OwnedCard& card) const;
+    // The card's fight values at a level of its table: the table's, raised by its stars and
+    // its quality (card score). Zero values without a table.
+    LevelRow cardValues(const OwnedCard& card, int level) const;
     int expRate(const OwnedCard& card) const;
 
     static int expToNextLevel(int level) { return 100 * level; }

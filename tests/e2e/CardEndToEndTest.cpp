@@ -6,7 +6,8 @@
 // the line-up show their own buttons, "change" opens the chooser of the position, armour is
 // put on and taken off, the stone taken off, and the stone bag's detail only closes.
 // The server's request log shows the bodies the client sent: 0-based positions for the hero
-// chooser, 1-based ones for the line-up changes.
+// chooser, 1-based ones for the line-up changes. Last, a hero is levelled up with two
+// materials and three stones are combined.
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -300,6 +301,70 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
     const std::set<std::string> shown = imagesShown(dump("taken-off"));
     EXPECT_FALSE(shown.count(stoneFace));
     EXPECT_FALSE(shown.count("cardsy/card_equip1_" + std::to_string(kArmourCid) + "_face.png"));
+
+    // Growth: the last hero of the bag eats the two spare heroes, and three more stones of the first kind make four, three of which combine.
+    ASSERT_TRUE(e2e::postTestControl(port, "give_cards", R"({"nickname":"卡牌测试","type":3,"cid":1,"count":3})"));
+    const e2e::ClientRun growth = play(port, "growth",
+                                       toTheLineup("3 / 3") + e2e::script({
+                                           "wait 0.5",
+                                           "tap-text 辉铠使",
+                                           "expect-text 人物卡牌数 5 / 60 10",
+                                           // The topmost level-up button is the last row's.
+                                           "tap-image cardImage/button_update.png",
+                                           "expect-text 消耗银币 10",
+                                           "expect-text 仙后座 10",
+                                           "wait 0.5",  // the screen slides in
+                                           "tap-text 仙后座",
+                                           "tap-text 猎户座",
+                                           "expect-text 200 5",  // two bronze materials
+                                           "shot level-up-chosen",
+                                           "dump level-up-chosen",
+                                           "tap-image cardImage/button_big_update.png",
+                                           "expect-text 0 10",  // the answer: nothing selected any more
+                                           "shot level-up-done",
+                                           "dump level-up-done",
+                                           "key back",
+                                           "tap-text 强化石",
+                                           "expect-image cardImage/botton_double_combin.png 10",
+                                           "tap-image cardImage/botton_double_combin.png",
+                                           "expect-text 合成强化石 10",
+                                           "expect-text *每3个强化石，合成1个更高等级强化石 10",
+                                           "expect-image cardImage/button_small_combin.png 10",
+                                           "wait 0.5",
+                                           "tap-image cardImage/button_small_combin.png",
+                                           "wait 1",
+                                           "shot combined",
+                                           "dump combined",
+                                           "quit",
+                                       }));
+    ASSERT_EQ(growth.exitCode, 0) << growth.output;
+    const auto updates = e2e::loggedBodies(log, "card/card_update_do");
+    ASSERT_EQ(updates.size(), 1u);
+    std::smatch update;
+    ASSERT_TRUE(std::regex_match(updates[0], update, std::regex("type=1&bid=([0-9]+)&stuff=([0-9]+),([0-9]+),")))
+        << updates[0];
+    EXPECT_NE(update[2], update[3]);
+    EXPECT_EQ(e2e::loggedBodies(log, "card/combin_equip_2"), std::vector<std::string>{"cid=1"});
+
+    // The level the screen predicted is the level the server gave.
+    const auto levelDigits = [](const json& screen) {
+        const json* summary =
+            e2e::findNode(screen, [](const json& node) { return node.value("kind", "") == "GXCardSummary"; });
+        const json* digits = summary ? e2e::findNode(*summary, [](const json& node) {
+            return node.value("image", "") == "numeric/numeric_1.png";
+        }) : nullptr;
+        return digits ? digits->value("text", "") : std::string("(none)");
+    };
+    EXPECT_EQ(levelDigits(dump("level-up-chosen")), "2");
+    EXPECT_EQ(levelDigits(dump("level-up-done")), "2");
+    // Four stones of the first level: one left, and one of the second level.
+    std::vector<std::string> counts;
+    e2e::forEachNode(dump("combined"), [&](const json& node) {
+        if (node.value("image", "") == "numeric/fight_final.png") counts.push_back(node.value("text", ""));
+    });
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_EQ(counts[0], "1");
+    EXPECT_EQ(counts[1], "1");
 }
 
 }  // namespace
