@@ -161,7 +161,7 @@ void GXEvolveSkillCell::setNewEctSkill(int level, bool enabled) {
                {0, 0});
 }
 
-void GXEvolveSkillCell::updateData(Card* card, bool enabled, bool skillRow, Card* material) {
+void GXEvolveSkillCell::showRow(Card* card, bool enabled, bool skillRow, Card* material) {
     initSubLayer();
     titleLabel->setString(skillRow ? "必杀技升级" : "卡牌进阶");
     if (preview) preview->removeFromParent();

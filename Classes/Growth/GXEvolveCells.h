@@ -58,7 +58,7 @@ class GXEvolveSkillCell : public GXCardBgCell {
     void initSubLayer() override;
     // The card's texts for the evolution row or the special-skill row, open or not, with the
     // chosen material (nullptr: the empty slot).
-    void updateData(Card* card, bool enabled, bool skillRow, Card* material);
+    void showRow(Card* card, bool enabled, bool skillRow, Card* material);
 
     engine::Label* getTitleLabel() const { return titleLabel; }
     engine::Label* getBoxLabel() const { return boxLabel; }

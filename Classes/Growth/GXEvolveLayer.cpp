@@ -78,7 +78,7 @@ engine::TableViewCell* GXEvolveLayer::tableCellAtIndex(engine::TableView* table,
         cell->initSubLayer();
     }
     const bool skillRow = idx == kSkillRow;
-    cell->updateData(updateCard_.get(), skillRow ? actskillUpgradeEnable_ != 0 : evolveEnable_ != 0, skillRow,
+    cell->showRow(updateCard_.get(), skillRow ? actskillUpgradeEnable_ != 0 : evolveEnable_ != 0, skillRow,
                      skillRow ? selectedCard1_.get() : selectedCard_.get());
     return cell;
 }
