@@ -209,6 +209,15 @@ TEST_F(BossEndToEnd, CountdownPushesAndAnAttackThenBuyingPointsAReconnectAndTheK
     EXPECT_TRUE(shows(fight, std::to_string(damage))) << "the counter";
     EXPECT_FALSE(showsImage(fight, "fightImage/jiesuan_1.png"));
     EXPECT_FALSE(showsImage(fight, "fightImage/fight_all_fail.png"));
+    // The column: the player's cards on the left, one a bout, and the one boss card on the right.
+    int leftCards = 0, bossCards = 0;
+    e2e::forEachNode(fight, [&](const json& n) {
+        if (n.value("kind", "") != "GXCardBt" || !n.value("visible", false)) return;
+        if (n["anchor"] == json::array({0, 1})) ++leftCards;
+        if (n["anchor"] == json::array({1, 1})) ++bossCards;
+    });
+    EXPECT_GE(leftCards, 1);
+    EXPECT_EQ(bossCards, 1);
     // Back in the lobby: the player's own line heads its list, the total is that damage.
     const json during = dump("during");
     EXPECT_TRUE(shows(during, "你对BOSS造成了 " + std::to_string(damage) + " 点伤害"));
