@@ -120,8 +120,8 @@ TEST_F(BossEndToEnd, CountdownPushesAndAnAttackThenBuyingPointsAReconnectAndTheK
     const e2e::ClientRun signUp = play(port, "sign-up", e2e::signUpScript(kNickname) + e2e::script({"quit"}));
     ASSERT_EQ(signUp.exitCode, 0) << signUp.output;
 
-    // The boss opens 8 s from now: time to sign in and open the lobby before it does.
-    ASSERT_TRUE(e2e::postTestControl(port, "boss", R"({"schedule":{"wait":8,"run":600,"rest":60},"npc":false})"));
+    // The boss opens 10 s from now: time to sign in and open the lobby three seconds or more before.
+    ASSERT_TRUE(e2e::postTestControl(port, "boss", R"({"schedule":{"wait":10,"run":600,"rest":60},"npc":false})"));
     {
         // Once the lobby has logged in on the socket and asked again at the opening: twelve
         // world lines, then a ranking of five and one of three.
