@@ -64,17 +64,19 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
             if (!events_->push(body.value("uid", 0), body["message"].dump())) return fail("message too long for a frame");
         } else if (verb == "socket_cut") {
             events_->cutNextFrame();
-        } else if (verb == "action_points") {
-            if (!body.contains("value")) return fail("action_points needs \"value\" and \"uid\" or \"nickname\"");
+        } else if (verb == "action_points" || verb == "boss_action_points") {
+            if (!body.contains("value")) return fail(verb + " needs \"value\" and \"uid\" or \"nickname\"");
             auto lock = world_->lock();
             Player* player = playerNamed();
             if (!player) return fail("no such player");
             const Player before = *player;
+            const bool boss = verb == "boss_action_points";
+            ActionPoints& points = boss ? player->wbbAp : player->ap;
             // The regeneration starts over from now: the next point is a whole period away.
-            player->ap.value = std::clamp(body["value"].get<int>(), 0, ActionPoints::kCeiling);
-            player->ap.since = world_->now();
+            points.value = std::clamp(body["value"].get<int>(), 0, boss ? BossActionPoints::kCeiling : ActionPoints::kCeiling);
+            points.since = world_->now();
             if (!world_->commit(*player, before)) return fail("the state file refused the change");
-            engine::log("test control: player %d has %d action points", player->uid, player->ap.value);
+            engine::log("test control: player %d has %d %saction points", player->uid, points.value, boss ? "boss " : "");
         } else if (verb == "vip") {
             if (!body.contains("value")) return fail("vip needs \"value\" and \"uid\" or \"nickname\"");
             auto lock = world_->lock();
