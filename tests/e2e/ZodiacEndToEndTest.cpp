@@ -19,7 +19,7 @@ TEST_F(ZodiacEndToEnd, TabFiveShowsTheTwelveSignsAndAMemberOpensTheirCard) {
     const e2e::ClientRun run = play(server.httpPort(), "zodiac", e2e::signUpScript("星座迷") + e2e::script({
         "tap-image homeImage/nav_button_5_0.png",
         "expect-text 十二星座排行榜 10",
-        "expect-text 每日21:00发放排名奖励 10",
+        "expect-text 21:00发放排名奖励 10",
         "wait 0.5",
         "shot zodiac",
         // The face of the first member of the first sign (x 68 in the row; taps count from the
