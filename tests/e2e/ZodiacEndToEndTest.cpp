@@ -47,9 +47,13 @@ TEST_F(ZodiacEndToEnd, TabFiveShowsTheTwelveSignsAndAMemberOpensTheirCard) {
 }
 
 // End to end, the arena (hub tab 4) of a new player, who joins the ladder at rank 150 with an
-// empty rank and simulated fighters above. Rows are tapped where the list's end puts them on a
-// 640 × 1136 window: the list opens at its end, the player's row second from the bottom, so
-// the challenge button of the row just above the player is the third from the bottom.
+// empty rank and simulated fighters above: the ladder, a won challenge (its exact body, the
+// fight, the message and the cooldown band falling from the answer), the cooldown cleared for
+// good; then, in a second session after the ladder settled and the day's challenges ran out, a
+// short cooldown that ends, the rank award, a refused challenge bought back with the list
+// kept, and the top list. Rows are tapped where the list's end puts them on a 640 × 1136
+// window: the list opens at its end, the player's row second from the bottom, so the challenge
+// button of the row just above the player is the third from the bottom.
 constexpr const char* kChallengeAbove = "tap 541 488";
 constexpr const char* kArenaNickname = "竞技者";
 
@@ -160,7 +164,7 @@ TEST_F(ArenaEndToEnd, AWonChallengeTheCooldownItsClearingARefusalTheTopListAndTh
     const std::string who = std::string(R"({"nickname":")") + kArenaNickname + "\"";
     ASSERT_TRUE(e2e::postTestControl(port, "arena_fights", who + R"(,"used":10})"));
     ASSERT_TRUE(e2e::postTestControl(port, "arena_settle", "{}"));
-    ASSERT_TRUE(e2e::postTestControl(port, "arena_lock", who + R"(,"seconds":12})"));
+    ASSERT_TRUE(e2e::postTestControl(port, "arena_lock", who + R"(,"seconds":16})"));
     const e2e::ClientRun second = play(port, "arena-again", e2e::script({
         "expect-text 一区 星辰 30",
         "tap-image welcome/buttonStar0.png",
@@ -169,7 +173,7 @@ TEST_F(ArenaEndToEnd, AWonChallengeTheCooldownItsClearingARefusalTheTopListAndTh
         "expect-text 世界BOSS 每日20:00开启 15",
         "tap-image homeImage/nav_button_4_0.png",
         "expect-text 第149名奖励 10",
-        "expect-text 冷却时间:0:1 15",
+        "expect-text 冷却时间:0:1 20",
         "wait 2",
         "dump cooldown-over",
         "tap-image homeImage/jjc_button_1.png",
