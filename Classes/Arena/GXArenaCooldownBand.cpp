@@ -41,7 +41,8 @@ bool GXArenaCooldownBand::init(float width, std::function<void()> clear) {
     countdownLabel->setPosition(width / 2, kCountdownY);
     addChild(countdownLabel);
 
-    engine::Scale9Sprite* background = engine::Scale9Sprite::create("homeImage/msg_button.png", kButtonImage, kButtonCentre);
+    engine::Scale9Sprite* background =
+        engine::Scale9Sprite::create("homeImage/msg_button.png", kButtonImage, kButtonCentre);
     clearButton = engine::ControlButton::create(kClearTitle, kFont, 24, background);
     clearButton->setPreferredSize(kButtonSize);
     clearButton->setPosition(width / 2, kButtonY);

@@ -63,7 +63,8 @@ void GXArenaLayer::layoutSubLayers() {
     headLayer->setButtonAction([this](int tag) { selectedAwardButtonClick(tag); });
     addChild(headLayer);
 
-    if (auto* background = engine::Scale9Sprite::create("cardImage/card_bg2.png", kBackgroundImage, kBackgroundCentre)) {
+    if (auto* background =
+            engine::Scale9Sprite::create("cardImage/card_bg2.png", kBackgroundImage, kBackgroundCentre)) {
         background->setContentSize({W, H - kBackgroundShorter});
         background->setAnchorPoint({0, 1});
         background->setPosition(0, H - GXArenaHeadLayer::kHeight);

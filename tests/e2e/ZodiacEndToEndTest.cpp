@@ -59,19 +59,6 @@ constexpr const char* kArenaNickname = "竞技者";
 
 class ArenaEndToEnd : public e2e::EndToEndTest {
 protected:
-    // Bodies (without the token) of the logged requests to `path`.
-    std::vector<std::string> bodiesOf(const e2e::fs::path& log, const std::string& path) const {
-        std::vector<std::string> bodies;
-        std::ifstream in(log);
-        for (std::string line; std::getline(in, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
-            if (!entry.is_object() || entry.value("path", "") != "/" + path) continue;
-            const std::string body = entry.value("body", "");
-            EXPECT_NE(body.find("&token="), std::string::npos) << path;
-            bodies.push_back(body.substr(0, body.find("&token=")));
-        }
-        return bodies;
-    }
     // The seconds the cooldown band shows in a dump; -1 without a band.
     int bandSeconds(const std::string& name) const {
         int seconds = -1;
@@ -146,15 +133,16 @@ TEST_F(ArenaEndToEnd, AWonChallengeTheCooldownItsClearingARefusalTheTopListAndTh
     });
     EXPECT_TRUE(ownRowChecked);
     EXPECT_TRUE(emptyRankSeen);
-    EXPECT_EQ(bodiesOf(log, "arena/index").front(), "");
-    EXPECT_EQ(bodiesOf(log, "fight/arena_fight"), std::vector<std::string>{"no=150&tono=149&ruid=900149&ver=1.5.0"});
+    EXPECT_EQ(e2e::loggedBodies(log, "arena/index").front(), "");
+    EXPECT_EQ(e2e::loggedBodies(log, "fight/arena_fight"),
+              std::vector<std::string>{"no=150&tono=149&ruid=900149&ver=1.5.0"});
     // The band counts from the answer (not from the return of the fight) and falls with time.
     const int early = bandSeconds("band-early"), late = bandSeconds("arena-after-win");
     EXPECT_GT(early, 0);
     EXPECT_LT(early, 300);
     EXPECT_NEAR(early - late, 2, 1);
-    EXPECT_EQ(bodiesOf(log, "shop/show_arena_reset_time").size(), 1u);
-    EXPECT_EQ(bodiesOf(log, "shop/buy_arena_reset_time").size(), 1u);
+    EXPECT_EQ(e2e::loggedBodies(log, "shop/show_arena_reset_time").size(), 1u);
+    EXPECT_EQ(e2e::loggedBodies(log, "shop/buy_arena_reset_time").size(), 1u);
     for (const char* cleared : {"cleared-early", "cleared-late"}) {
         EXPECT_EQ(bandSeconds(cleared), -1) << cleared;
         EXPECT_FALSE(shows(cleared, "消除时间")) << cleared;
@@ -195,10 +183,10 @@ TEST_F(ArenaEndToEnd, AWonChallengeTheCooldownItsClearingARefusalTheTopListAndTh
     }));
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_FALSE(shows("cooldown-over", "消除时间"));
-    EXPECT_EQ(bodiesOf(log, "award/get_arena_award").size(), 1u);
-    EXPECT_EQ(bodiesOf(log, "fight/arena_fight").back(), "no=149&tono=148&ruid=900148&ver=1.5.0");
-    EXPECT_EQ(bodiesOf(log, "shop/buy_arena_fight_once").size(), 1u);
-    EXPECT_EQ(bodiesOf(log, "arena/top_list").size(), 1u);
+    EXPECT_EQ(e2e::loggedBodies(log, "award/get_arena_award").size(), 1u);
+    EXPECT_EQ(e2e::loggedBodies(log, "fight/arena_fight").back(), "no=149&tono=148&ruid=900148&ver=1.5.0");
+    EXPECT_EQ(e2e::loggedBodies(log, "shop/buy_arena_fight_once").size(), 1u);
+    EXPECT_EQ(e2e::loggedBodies(log, "arena/top_list").size(), 1u);
     // The refusal left the list as it was: the players around rank 149 are still shown.
     int powers = 0;
     e2e::forEachNode(dump("arena-after-refusal"), [&](const nlohmann::json& node) {
