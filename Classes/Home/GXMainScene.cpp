@@ -8,6 +8,7 @@
 #include "Card/GXCardDetailLayer.h"
 #include "Card/GXCardLayer.h"
 #include "Card/GXCardListLayer.h"
+#include "Arena/GXArenaLayer.h"
 #include "Arena/GXFloatArenaRankListLayer.h"
 #include "Arena/GXSignRankListLayer.h"
 #include "Fight/GXFightLayer.h"
@@ -15,6 +16,7 @@
 #include "Fight/GXFightSecLevelLayer.h"
 #include "Fight/GXScriptLayer.h"
 #include "Framework/GXBuildSettings.h"
+#include "Framework/GXEndpoints.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
@@ -495,7 +497,15 @@ void GXMainScene::switchLayerWithIndex(int index) {
             stages->layoutSubLayers();
             break;
         }
-        case kArenaTab: notYetAvailable("the arena (tab 4)"); break;
+        case kArenaTab: {
+            GXArenaLayer* arena = GXArenaLayer::create();
+            arena->setLayerDelegate(this);
+            arena->setContentSize(contentRoot->getContentSize());
+            arena->layoutSubLayers();
+            slideTabIn(arena, rootHeight, kTabMoveDuration);
+            arena->postURL(GXPath::ArenaIndex, "");
+            break;
+        }
         case kRankTab: {
             GXSignRankListLayer* signs = GXSignRankListLayer::create();
             signs->setMemberOpener([this](int uid) { goUserinfo(uid); });

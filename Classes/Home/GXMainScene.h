@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "Arena/GXArenaHub.h"
 #include "Card/GXCardHub.h"
 #include "Fight/GXFightHub.h"
 #include "Fight/GXWordPrintDelegate.h"
@@ -56,6 +57,7 @@ class GXMainScene : public GXBaseScene,
                     public GXFightHub,
                     public GXCardHub,
                     public GXRewardHub,
+                    public GXArenaHub,
                     public GXWordPrintDelegate {
 public:
     enum Tab { kHomeTab = 1, kCardTab = 2, kFightTab = 3, kArenaTab = 4, kRankTab = 5, kShopTab = 6 };
@@ -147,9 +149,9 @@ public:
     void openBBS();
     void showFollowGiftLayer();
     // Floating layers (over the stack, not on it).
-    void goUserinfo(int uid);
-    void goFloatArenaRankListLayer();
-    void goAwardLayer();
+    void goUserinfo(int uid) override;
+    void goFloatArenaRankListLayer() override;
+    void goAwardLayer() override;
     void payFloatLayer(engine::Array* items);
     void showSignInLayerWithArray(engine::Array* items);
     void showFightFinishAward() override;

@@ -7,12 +7,16 @@
 
 #include <set>
 
+#include "Arena/GXArenaHeadLayer.h"
+#include "Arena/GXArenaLayer.h"
+#include "Arena/GXFloatArenaRankListLayer.h"
 #include "Card/GXCardDetailLayer.h"
 #include "Card/GXCardLayer.h"
 #include "Card/GXCardListLayer.h"
 #include "Shop/GXPayLayer.h"
 #include "Framework/GXItemSprite.h"
 #include "Model/Award.h"
+#include "Reward/GXFloatAwardLayer.h"
 #include "Reward/GXSignInLayer.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -665,6 +669,30 @@ TEST_F(MainSceneTest, OneSignInFloatAtATimeAndTheLevelUpFloatOnlyWhenDue) {
     EXPECT_EQ(awardFloats(main).front()->getMode(), GXSignInLayer::kLevelUp);
     EXPECT_EQ(user->getdialogAward(), 0);
     EXPECT_EQ(server->sentTo(frameworktest::url("award/levelup_award_list")).size(), 1u);
+}
+
+TEST_F(MainSceneTest, TheArenaTabAsksForTheLadderAndItsHeadOpensTheFloatsOverTheHub) {
+    showHubAfterLogin();
+    server->clearSent();
+    tapTab(GXMainScene::kArenaTab);
+    run(0.3);
+    auto arenas = main->getContentRoot()->childrenOfKind<GXArenaLayer>();
+    ASSERT_EQ(arenas.size(), 1u);
+    EXPECT_EQ(arenas[0]->getContentSize(), main->getContentRoot()->getContentSize());
+    EXPECT_EQ(arenas[0]->getPosition(), engine::Point(1, main->getContentRoot()->getContentSize().height));
+    const auto sent = server->sentTo(url("arena/index"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "&token=tok-secret-42");
+
+    arenas[0]->selectedAwardButtonClick(GXArenaHeadLayer::kRankListTag);
+    arenas[0]->selectedAwardButtonClick(GXArenaHeadLayer::kRulesTag);
+    const auto rankings = main->childrenOfKind<GXFloatArenaRankListLayer>();
+    ASSERT_EQ(rankings.size(), 1u);
+    EXPECT_EQ(rankings[0]->getZOrder(), 10);
+    EXPECT_EQ(server->sentTo(url("arena/top_list")).size(), 1u);
+    const auto rules = main->childrenOfKind<GXFloatAwardLayer>();
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0]->getZOrder(), 6);
 }
 
 }  // namespace
