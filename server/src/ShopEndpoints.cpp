@@ -10,6 +10,7 @@
 #include <random>
 
 #include "GameServer.h"
+#include "MissionEndpoints.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ public:
         const CardType* kind = draws_.pick(request.world.catalogue(), type, tier);
         if (!kind) return {refusal(0, "没有可兑换的卡牌")};
         currency -= price;
+        missionProgress(request.world, player, MissionCounter::Exchanges);
         return withCards(request, player, {kind});
     }
 
@@ -172,6 +174,7 @@ private:
             if (!bagHasRoom(player, type, count)) return {refusal(0, "背包已满，请先整理背包")};
         }
         player.money2 -= price;
+        missionProgress(request.world, player, MissionCounter::Draws);
         return withCards(request, player, cards);
     }
 

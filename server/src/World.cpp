@@ -142,6 +142,12 @@ std::pair<const Player*, const OwnedCard*> World::findCard(int bid) const
     return {nullptr, nullptr};
 }
 
+void World::forEachPlayer(const std::function<void(const Player&)>& visit) const
+{
+    std::shared_lock directory(directoryMutex_);
+    for (const auto& [uid, entry] : players_) visit(entry.player);
+}
+
 std::string World::nicknameRefusal(const std::string& nickname)
 {
     return nicknames::refusal(nickname, kMaxNicknameCharacters);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,8 @@ public:
     Player* findByNickname(const std::string& nickname);
     // Who owns a card of this bid (any player), or nothing. Reads every player: hold lock().
     std::pair<const Player*, const OwnedCard*> findCard(int bid) const;
+    // Shows every player to visit. Reads every player: hold lock(), or call before serving.
+    void forEachPlayer(const std::function<void(const Player&)>& visit) const;
 
     struct Creation {
         Player* player = nullptr;
