@@ -17,16 +17,8 @@ using nlohmann::json;
 
 // The bodies of the logged requests to this path, in order, the token cut off.
 std::vector<std::string> bodiesOf(const e2e::fs::path& log, const std::string& path) {
-    std::vector<std::string> bodies;
-    std::ifstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-        const json entry = json::parse(line, nullptr, false);
-        if (!entry.is_object() || entry.value("path", "") != "/" + path) continue;
-        std::string body = entry.value("body", "");
-        body = body.substr(0, body.find("&token="));
-        bodies.push_back(body);
-    }
+    std::vector<std::string> bodies = e2e::loggedBodies(log, path);
+    for (std::string& body : bodies) body = body.substr(0, body.find("&token="));
     return bodies;
 }
 

@@ -133,6 +133,18 @@ inline std::string signUpScript(const std::string& nickname) {
     });
 }
 
+// The bodies of the requests to this path in gxserver's request log, in order, as logged
+// (secrets such as the token masked).
+inline std::vector<std::string> loggedBodies(const fs::path& log, const std::string& path) {
+    std::vector<std::string> bodies;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+        if (entry.is_object() && entry.value("path", "") == "/" + path) bodies.push_back(entry.value("body", ""));
+    }
+    return bodies;
+}
+
 struct ClientRun {
     int exitCode = -1;
     std::string output;
