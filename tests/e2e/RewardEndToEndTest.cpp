@@ -1,9 +1,10 @@
 // The awards played for real: a new player comes back, signs in for the first day on the
 // sign-in float, closes it, opens the awards screen from the home screen, collects the
 // collectable game award and sees the card it gave. On the next start the player collects
-// the welcome mail's card, opens the help, collects the sign-in mission, looks at the atlas,
-// claims gift codes and switches the music off; after a restart of the client the music is
-// still off, and two quick taps on switch account log out once, back to the welcome screen.
+// the welcome mail's card, opens the help, leaves slow game awards for the recharge tab,
+// collects the sign-in mission, looks at the atlas, claims gift codes and switches the music
+// off; after a restart of the client the music is still off, and two quick taps on switch
+// account log out once, back to the welcome screen.
 #include <cmath>
 #include <string>
 
@@ -25,6 +26,14 @@ std::string comeBackScript() {
         "tap-image welcome/buttonStar0.png",
         "expect-text --outside-fields " + kNickname + " 15",
     });
+}
+
+// Opens the settings (a new, empty field: a script cannot delete characters), claims the code
+// (an empty code: the field left empty) and waits for the answer's alert.
+std::string claimGiftScript(const std::string& code, const std::string& answer) {
+    std::string text = e2e::script({"tap-image homeImage/ico_main_set.png", "expect-text 设 置 10", "wait 1"});
+    if (!code.empty()) text += e2e::script({"tap 210 812", "type " + code});
+    return text + e2e::script({"tap-text 领取奖励", "expect-text " + answer + " 10"});
 }
 
 bool isShown(const json& node) { return node.value("visible", false) && node.value("opacity", 0) > 0; }
@@ -89,88 +98,73 @@ TEST_F(RewardEndToEnd, ANewPlayerCollectsAwardsMailAndGiftsAndSwitchesAccount) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(shotExists("presented"));
 
-    // The settings layer's top sits under the top bar (128 high): its points are h - y = 1008 - y.
-    const e2e::ClientRun next = play(port, "mail-missions-gifts",
-                                     comeBackScript() + e2e::script({
-                                         "tap-image homeImage/ico_main_message.png",
-                                         "expect-text 信 件 10",
-                                         "expect-text " + kSignInMail + " 10",
-                                         "wait 1",
-                                         "shot mailbox",
-                                         "tap 540 852",  // the first row's 领取: the welcome mail's hero
-                                         "expect-text 获得到卡牌 10",
-                                         "wait 3",
-                                         "tap 320 300",
-                                         "expect-text 信 件 10",
-                                         "dump mailbox-collected",
-                                         "tap-image cardImage/button2_back.png",
-                                         "wait 1",
-                                         "tap-image homeImage/ico_main_help.png",
-                                         "expect-text 帮 助 10",
-                                         "wait 1",
-                                         "shot help",
-                                         "tap-image cardImage/button2_back.png",
-                                         "wait 1",
-                                         "tap-image homeImage/button_main_award.png",
-                                         "expect-text 任务奖励 10",
-                                         "wait 1",
-                                         "tap-text 任务奖励",
-                                         "expect-text 通关3个剧情关卡 10",
-                                         "wait 0.5",
-                                         "shot missions",
-                                         // The signed-in day's mission is the last of five rows.
-                                         "drag 320 300 320 1000 0.5",
-                                         "wait 1",
-                                         "expect-text 签到1次 5",
-                                         "tap-image homeImage/jjc_button_1.png",
-                                         "expect-text 抽取1次潘多拉宝盒 10",
-                                         "wait 0.5",
-                                         "dump missions-collected",
-                                         "tap-image cardImage/button2_back.png",
-                                         "wait 1",
-                                         "tap-image homeImage/button_main_tj.png",
-                                         "expect-text 圣衣 10",
-                                         "wait 1",
-                                         "shot atlas",
-                                         "tap 80 880",  // the first hero, never owned: nothing opens
-                                         "wait 0.5",
-                                         "tap-image cardImage/button2_back.png",
-                                         "wait 1",
-                                         "tap-image homeImage/ico_main_set.png",
-                                         "expect-text 设 置 10",
-                                         "wait 1",
-                                         "tap 210 812",
-                                         "type AB C&1_x",
-                                         "tap-text 领取奖励",
-                                         "expect-text 礼包码无效 10",
-                                         "tap-text 确定",
-                                         "tap-image cardImage/button2_back.png",
-                                         "wait 1",
-                                         // A new, empty field (a script cannot delete characters).
-                                         "tap-image homeImage/ico_main_set.png",
-                                         "expect-text 设 置 10",
-                                         "wait 1",
-                                         "tap 210 812",
-                                         "type VIP-2024",
-                                         "tap-text 领取奖励",
-                                         "expect-text 领取成功：银币x1000 10",
-                                         "expect-text 9000 5",  // the top bar's silver: 8000 before
-                                         "shot gift-claimed",
-                                         "tap-text 确定",
-                                         "tap-image cardImage/button2_back.png",
-                                         "wait 1",
-                                         "tap-image homeImage/ico_main_set.png",
-                                         "expect-text 设 置 10",
-                                         "wait 1",
-                                         "tap-text 领取奖励",
-                                         "expect-text 请输入礼包码 10",
-                                         "tap-text 确定",
-                                         "tap 240 648",  // music off
-                                         "wait 0.5",
-                                         "shot settings-music-off",
-                                         "quit",
-                                     }),
-                                     kOrderAndContent);
+    const std::string mailMissionsAtlas = comeBackScript() + e2e::script({
+        "tap-image homeImage/ico_main_message.png",
+        "expect-text 信 件 10",
+        "expect-text " + kSignInMail + " 10",
+        "wait 1",
+        "shot mailbox",
+        "tap 540 852",  // the first row's 领取: the welcome mail's hero
+        "expect-text 获得到卡牌 10",
+        "wait 3",
+        "tap 320 300",
+        "expect-text 信 件 10",
+        "dump mailbox-collected",
+        "tap-image cardImage/button2_back.png",
+        "wait 1",
+        "tap-image homeImage/ico_main_help.png",
+        "expect-text 帮 助 10",
+        "wait 1",
+        "shot help",
+        "tap-image cardImage/button2_back.png",
+        "wait 1",
+        // The game awards are slow (2 s): the recharge tab is chosen before they come.
+        "tap-image homeImage/button_main_award.png",
+        "expect-text 充值奖励 10",
+        "wait 1",
+        "tap-text 充值奖励",
+        "expect-text 首次充值任意金额：水晶x100 10",
+        "wait 10",
+        "dump recharge-tab",
+        "tap-text 任务奖励",
+        "expect-text 通关3个剧情关卡 10",
+        "wait 0.5",
+        "shot missions",
+        // The signed-in day's mission is the last of five rows.
+        "drag 320 300 320 1000 0.5",
+        "wait 1",
+        "expect-text 签到1次 5",
+        "tap-image homeImage/jjc_button_1.png",
+        "expect-text 抽取1次潘多拉宝盒 10",
+        "wait 0.5",
+        "dump missions-collected",
+        "tap-image cardImage/button2_back.png",
+        "wait 1",
+        "tap-image homeImage/button_main_tj.png",
+        "expect-text 圣衣 10",
+        "wait 1",
+        "shot atlas",
+        "tap 80 880",  // the first hero, never owned: nothing opens
+        "wait 0.5",
+        "tap-image cardImage/button2_back.png",
+        "wait 1",
+    });
+    // The settings layer's top sits under the top bar (128 high): the field at y 1008 - 196.
+    const std::string gifts =
+        claimGiftScript("AB C&1_x", "礼包码无效") +
+        e2e::script({"tap-text 确定", "tap-image cardImage/button2_back.png", "wait 1"}) +
+        claimGiftScript("VIP-2024", "领取成功：银币x1000") +
+        e2e::script({
+            "expect-text 9000 5",  // the top bar's silver: 8000 before
+            "shot gift-claimed",
+            "tap-text 确定",
+            "tap-image cardImage/button2_back.png",
+            "wait 1",
+        }) +
+        claimGiftScript("", "请输入礼包码") +
+        e2e::script({"tap-text 确定", "tap 240 648" /* music off */, "wait 0.5", "shot settings-music-off", "quit"});
+    ASSERT_TRUE(e2e::postTestControl(port, "fault", R"({"path":"award/index","kind":"delay","ms":2000})"));
+    const e2e::ClientRun next = play(port, "mail-missions-gifts", mailMissionsAtlas + gifts, kOrderAndContent);
     ASSERT_EQ(next.exitCode, 0) << next.output;
 
     const json mailbox = dump("mailbox-collected");
@@ -178,6 +172,9 @@ TEST_F(RewardEndToEnd, ANewPlayerCollectsAwardsMailAndGiftsAndSwitchesAccount) {
     EXPECT_TRUE(showsImage(welcomeMail, "cardImage/ico_finish_end.png")) << "the collected mail shows its done mark";
     EXPECT_FALSE(showsText(welcomeMail, "领取"));
     EXPECT_TRUE(showsImage(rowWithText(mailbox, kSignInMail), "cardImage/ico_message_unread.png"));
+    const json rechargeTab = dump("recharge-tab");
+    EXPECT_TRUE(showsText(&rechargeTab, "首次充值任意金额：水晶x100"));
+    EXPECT_FALSE(showsText(&rechargeTab, "新手礼包：银币x5000")) << "the late game awards stay out of the recharge tab";
     const json missions = dump("missions-collected");
     EXPECT_TRUE(showsText(&missions, "抽取1次潘多拉宝盒"));
     EXPECT_FALSE(showsText(&missions, "签到1次")) << "the collected mission's row is gone";
@@ -212,6 +209,7 @@ TEST_F(RewardEndToEnd, ANewPlayerCollectsAwardsMailAndGiftsAndSwitchesAccount) {
     EXPECT_FALSE(showsText(&loggedOut, "注销失败，请检查网络连接"));
 
     // What went out, as gxserver logged it (the token and the gift codes masked).
+    EXPECT_EQ(e2e::loggedBodies(log, "award/pay_award_list"), std::vector<std::string>{"&token=***"});
     EXPECT_EQ(e2e::loggedBodies(log, "main/message_list").size(), 1u);
     EXPECT_EQ(e2e::loggedBodies(log, "award/get_award_message"), std::vector<std::string>{"mid=1&token=***"});
     EXPECT_EQ(e2e::loggedBodies(log, "main/help"), std::vector<std::string>{"&token=***"});
