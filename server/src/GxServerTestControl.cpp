@@ -85,6 +85,17 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
             player->vip = std::clamp(body["value"].get<int>(), 0, world_->vipFor(std::numeric_limits<int>::max()));
             if (!world_->commit(*player, before)) return fail("the state file refused the change");
             engine::log("test control: player %d is VIP %d", player->uid, player->vip);
+        } else if (verb == "level") {
+            if (!body.contains("value")) return fail("level needs \"value\" and \"uid\" or \"nickname\"");
+            auto lock = world_->lock();
+            Player* player = playerNamed();
+            if (!player) return fail("no such player");
+            const Player before = *player;
+            // The experience inside the new level: one short of the next makes the next win level up.
+            player->level = std::clamp(body["value"].get<int>(), 1, World::kMaxPlayerLevel);
+            player->exp = std::clamp(body.value("exp", 0), 0, World::expToNextLevel(player->level) - 1);
+            if (!world_->commit(*player, before)) return fail("the state file refused the change");
+            engine::log("test control: player %d is level %d", player->uid, player->level);
         } else if (verb == "broadcast") {
             auto lock = world_->lock();
             world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});

@@ -4,7 +4,8 @@
 // the welcome mail's card, opens the help, leaves slow game awards for the recharge tab,
 // collects the sign-in mission, looks at the atlas, claims gift codes and switches the music
 // off; after a restart of the client the music is still off, and two quick taps on switch
-// account log out once, back to the welcome screen.
+// account log out once, back to the welcome screen. Last, a story win that reaches level 5
+// opens the level-up awards, and the level's award is collected.
 #include <cmath>
 #include <string>
 
@@ -208,6 +209,37 @@ TEST_F(RewardEndToEnd, ANewPlayerCollectsAwardsMailAndGiftsAndSwitchesAccount) {
     EXPECT_EQ(welcomeScreens, 1) << "one welcome screen";
     EXPECT_FALSE(showsText(&loggedOut, "注销失败，请检查网络连接"));
 
+    // One experience point short of level 5: the first story stage's win reaches it, and back on
+    // the stage list the level-up awards float opens; its level-5 award is collected.
+    ASSERT_TRUE(e2e::postTestControl(port, "level", R"({"nickname":")" + kNickname + R"(","value":4,"exp":399})"));
+    const std::string tapMiddle = "tap 320 560";
+    const e2e::ClientRun levelUp = play(port, "level-up",
+                                        comeBackScript() + e2e::script({
+                                            "tap-image homeImage/nav_button_3_0.png",
+                                            "expect-text 初入圣域 10",
+                                            "wait 0.3",
+                                            "tap-text 初入圣域",
+                                            "expect-text 出发吧，少年！ 10",
+                                            "wait 0.4",
+                                            "tap-text 出发吧，少年！",
+                                            "expect-image homeImage/talk_line.png 10",
+                                            "wait 0.3",
+                                            tapMiddle, "wait 0.3", tapMiddle, "wait 0.3", tapMiddle, "wait 0.3", tapMiddle,
+                                            "expect-image fightImage/fight_skip.png 15",
+                                            "tap-image fightImage/fight_skip.png",
+                                            "expect-image fightImage/fight_all_success.png 10",
+                                            "wait 1.5",
+                                            tapMiddle,
+                                            "expect-text 升级奖励 15",
+                                            "wait 1",
+                                            "shot level-up-awards",
+                                            "tap-image cardImage/button_get_award.png",
+                                            "expect-image cardImage/ico_finish_end.png 5",
+                                            "quit",
+                                        }),
+                                        kOrderAndContent);
+    ASSERT_EQ(levelUp.exitCode, 0) << levelUp.output;
+
     // What went out, as gxserver logged it (the token and the gift codes masked).
     EXPECT_EQ(e2e::loggedBodies(log, "award/pay_award_list"), std::vector<std::string>{"&token=***"});
     EXPECT_EQ(e2e::loggedBodies(log, "main/message_list").size(), 1u);
@@ -220,7 +252,10 @@ TEST_F(RewardEndToEnd, ANewPlayerCollectsAwardsMailAndGiftsAndSwitchesAccount) {
               (std::vector<std::string>{"pfid=desktop&sid=1&cardno=***&token=***",
                                         "pfid=desktop&sid=1&cardno=***&token=***", "pfid=desktop&sid=1&cardno=&token=***"}));
     EXPECT_EQ(e2e::loggedBodies(log, "logout"), std::vector<std::string>{"token=***"}) << "one logout for two taps";
-    for (const char* shot : {"mailbox", "help", "missions", "atlas", "gift-claimed", "logged-out"})
+    EXPECT_EQ(e2e::loggedBodies(log, "award/levelup_award_list"), std::vector<std::string>{"&token=***"});
+    const auto collects = e2e::loggedBodies(log, "award/get_award");
+    EXPECT_EQ(collects.empty() ? "" : collects.back(), "aid=5&type=2&token=***");
+    for (const char* shot : {"mailbox", "help", "missions", "atlas", "gift-claimed", "logged-out", "level-up-awards"})
         EXPECT_TRUE(shotExists(shot)) << shot;
 }
 
