@@ -75,16 +75,6 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
             player->ap.since = world_->now();
             if (!world_->commit(*player, before)) return fail("the state file refused the change");
             engine::log("test control: player %d has %d action points", player->uid, player->ap.value);
-        } else if (verb == "vip") {
-            if (!body.contains("value")) return fail("vip needs \"value\" and \"uid\" or \"nickname\"");
-            auto lock = world_->lock();
-            Player* player = playerNamed();
-            if (!player) return fail("no such player");
-            const Player before = *player;
-            // Up to the top level the payments could reach; a later payment counts it anew.
-            player->vip = std::clamp(body["value"].get<int>(), 0, world_->vipFor(std::numeric_limits<int>::max()));
-            if (!world_->commit(*player, before)) return fail("the state file refused the change");
-            engine::log("test control: player %d is VIP %d", player->uid, player->vip);
         } else if (verb == "level") {
             if (!body.contains("value")) return fail("level needs \"value\" and \"uid\" or \"nickname\"");
             auto lock = world_->lock();
@@ -96,6 +86,16 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
             player->exp = std::clamp(body.value("exp", 0), 0, World::expToNextLevel(player->level) - 1);
             if (!world_->commit(*player, before)) return fail("the state file refused the change");
             engine::log("test control: player %d is level %d", player->uid, player->level);
+        } else if (verb == "vip") {
+            if (!body.contains("value")) return fail("vip needs \"value\" and \"uid\" or \"nickname\"");
+            auto lock = world_->lock();
+            Player* player = playerNamed();
+            if (!player) return fail("no such player");
+            const Player before = *player;
+            // Up to the top level the payments could reach; a later payment counts it anew.
+            player->vip = std::clamp(body["value"].get<int>(), 0, world_->vipFor(std::numeric_limits<int>::max()));
+            if (!world_->commit(*player, before)) return fail("the state file refused the change");
+            engine::log("test control: player %d is VIP %d", player->uid, player->vip);
         } else if (verb == "broadcast") {
             auto lock = world_->lock();
             world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});
