@@ -240,21 +240,21 @@ TEST_F(RewardEndToEnd, ANewPlayerCollectsAwardsMailAndGiftsAndSwitchesAccount) {
                                         kOrderAndContent);
     ASSERT_EQ(levelUp.exitCode, 0) << levelUp.output;
 
-    // What went out, as gxserver logged it (the token and the gift codes masked).
-    EXPECT_EQ(e2e::loggedBodies(log, "award/pay_award_list"), std::vector<std::string>{"&token=***"});
+    // What went out, as gxserver logged it (before the token; the gift codes masked).
+    EXPECT_EQ(e2e::loggedBodies(log, "award/pay_award_list"), std::vector<std::string>{""});
     EXPECT_EQ(e2e::loggedBodies(log, "main/message_list").size(), 1u);
-    EXPECT_EQ(e2e::loggedBodies(log, "award/get_award_message"), std::vector<std::string>{"mid=1&token=***"});
-    EXPECT_EQ(e2e::loggedBodies(log, "main/help"), std::vector<std::string>{"&token=***"});
-    EXPECT_EQ(e2e::loggedBodies(log, "mission/get_award"), std::vector<std::string>{"mid=5&mtype=1&token=***"});
-    EXPECT_EQ(e2e::loggedBodies(log, "card/card_list_all"), std::vector<std::string>{"type=1&token=***"});
+    EXPECT_EQ(e2e::loggedBodies(log, "award/get_award_message"), std::vector<std::string>{"mid=1"});
+    EXPECT_EQ(e2e::loggedBodies(log, "main/help"), std::vector<std::string>{""});
+    EXPECT_EQ(e2e::loggedBodies(log, "mission/get_award"), std::vector<std::string>{"mid=5&mtype=1"});
+    EXPECT_EQ(e2e::loggedBodies(log, "card/card_list_all"), std::vector<std::string>{"type=1"});
     EXPECT_TRUE(e2e::loggedBodies(log, "card/card_info").empty());
     EXPECT_EQ(e2e::loggedBodies(log, "gift/get_gift"),
-              (std::vector<std::string>{"pfid=desktop&sid=1&cardno=***&token=***",
-                                        "pfid=desktop&sid=1&cardno=***&token=***", "pfid=desktop&sid=1&cardno=&token=***"}));
+              (std::vector<std::string>{"pfid=desktop&sid=1&cardno=***", "pfid=desktop&sid=1&cardno=***",
+                                        "pfid=desktop&sid=1&cardno="}));
     EXPECT_EQ(e2e::loggedBodies(log, "logout"), std::vector<std::string>{"token=***"}) << "one logout for two taps";
-    EXPECT_EQ(e2e::loggedBodies(log, "award/levelup_award_list"), std::vector<std::string>{"&token=***"});
+    EXPECT_EQ(e2e::loggedBodies(log, "award/levelup_award_list"), std::vector<std::string>{""});
     const auto collects = e2e::loggedBodies(log, "award/get_award");
-    EXPECT_EQ(collects.empty() ? "" : collects.back(), "aid=5&type=2&token=***");
+    EXPECT_EQ(collects.empty() ? "" : collects.back(), "aid=5&type=2");
     for (const char* shot : {"mailbox", "help", "missions", "atlas", "gift-claimed", "logged-out", "level-up-awards"})
         EXPECT_TRUE(shotExists(shot)) << shot;
 }
