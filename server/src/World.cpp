@@ -1,6 +1,7 @@
 #include "World.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Nicknames.h"
 #include "engine/base/Crypto.h"
@@ -97,6 +98,12 @@ Player* World::find(int uid)
     return found == players_.end() ? nullptr : &found->second.player;
 }
 
+void World::forEachPlayer(const std::function<void(const Player&)>& visit) const
+{
+    std::shared_lock directory(directoryMutex_);
+    for (const auto& [uid, entry] : players_) visit(entry.player);
+}
+
 Player* World::findByIdentity(const std::string& puid, const std::string& udid)
 {
     std::shared_lock directory(directoryMutex_);
@@ -140,12 +147,6 @@ std::pair<const Player*, const OwnedCard*> World::findCard(int bid) const
     for (const auto& [uid, entry] : players_)
         if (const OwnedCard* card = entry.player.card(bid)) return {&entry.player, card};
     return {nullptr, nullptr};
-}
-
-void World::forEachPlayer(const std::function<void(const Player&)>& visit) const
-{
-    std::shared_lock directory(directoryMutex_);
-    for (const auto& [uid, entry] : players_) visit(entry.player);
 }
 
 std::string World::nicknameRefusal(const std::string& nickname)
@@ -390,4 +391,16 @@ void World::addBroadcast(Broadcast broadcast)
     std::lock_guard lock(broadcastsMutex_);
     std::erase_if(broadcasts_, [&](const Broadcast& b) { return b.id == broadcast.id; });
     broadcasts_.push_back(std::move(broadcast));
+}
+
+void World::forceNextDraw(std::vector<const CardType*> cards)
+{
+    std::lock_guard guard(forcedDrawMutex_);
+    forcedDraw_ = std::move(cards);
+}
+
+std::vector<const CardType*> World::takeForcedDraw()
+{
+    std::lock_guard guard(forcedDrawMutex_);
+    return std::exchange(forcedDraw_, {});
 }

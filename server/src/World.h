@@ -69,13 +69,13 @@ public:
     // Players are never removed, so a pointer stays valid; lock the player (lockPlayer) before
     // reading any of its record.
     Player* find(int uid);
+    // Shows every player to visit. Reads every player: hold lock(), or call before serving.
+    void forEachPlayer(const std::function<void(const Player&)>& visit) const;
     // A platform account key names a player first; without one, the device id does.
     Player* findByIdentity(const std::string& puid, const std::string& udid);
     Player* findByNickname(const std::string& nickname);
     // Who owns a card of this bid (any player), or nothing. Reads every player: hold lock().
     std::pair<const Player*, const OwnedCard*> findCard(int bid) const;
-    // Shows every player to visit. Reads every player: hold lock(), or call before serving.
-    void forEachPlayer(const std::function<void(const Player&)>& visit) const;
 
     struct Creation {
         Player* player = nullptr;
@@ -148,6 +148,11 @@ public:
     std::vector<Broadcast> broadcasts() const;
     void addBroadcast(Broadcast broadcast);
 
+    // A test control's choice for the next luck-box draw: exactly these cards (catalogue
+    // entries) instead of random ones. Taking it disarms it; nothing armed gives an empty list.
+    void forceNextDraw(std::vector<const CardType*> cards);
+    std::vector<const CardType*> takeForcedDraw();
+
 private:
     struct Entry {
         Player player;
@@ -183,6 +188,8 @@ private:
     std::map<std::string, int> receiptOwners_;  // every credited order and the player it went to
     mutable std::mutex broadcastsMutex_;
     std::vector<Broadcast> broadcasts_;
+    std::mutex forcedDrawMutex_;
+    std::vector<const CardType*> forcedDraw_;
     std::string storeSecret_;
     std::unique_ptr<StateStore> store_;
 };
