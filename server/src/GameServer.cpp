@@ -34,7 +34,7 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addRewardEndpoints(*this);
     addMissionEndpoints(*this);
     addMessageEndpoints(*this);
-    addGiftEndpoints(*this);
+    addGiftEndpoints(*this, world);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

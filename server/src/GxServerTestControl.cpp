@@ -59,6 +59,17 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
                                                                 : std::optional(body["packages"].get<std::vector<std::string>>()));
         } else if (verb == "advance") {
             clock_.advance(body.value("seconds", 0));
+        } else if (verb == "level") {
+            if (!body.contains("value")) return fail("level needs \"value\" and \"uid\" or \"nickname\"");
+            auto lock = world_->lock();
+            Player* player = playerNamed();
+            if (!player) return fail("no such player");
+            const Player before = *player;
+            // The experience inside the new level: one short of the next makes the next win level up.
+            player->level = std::clamp(body["value"].get<int>(), 1, World::kMaxPlayerLevel);
+            player->exp = std::clamp(body.value("exp", 0), 0, World::expToNextLevel(player->level) - 1);
+            if (!world_->commit(*player, before)) return fail("the state file refused the change");
+            engine::log("test control: player %d is level %d", player->uid, player->level);
         } else if (verb == "push") {
             if (!body.contains("message") || !body["message"].is_object()) return fail("push needs a \"message\" object");
             if (!events_->push(body.value("uid", 0), body["message"].dump())) return fail("message too long for a frame");

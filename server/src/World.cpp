@@ -103,6 +103,12 @@ Player* World::find(int uid)
     return found == players_.end() ? nullptr : &found->second.player;
 }
 
+void World::forEachPlayer(const std::function<void(const Player&)>& visit) const
+{
+    std::shared_lock directory(directoryMutex_);
+    for (const auto& [uid, entry] : players_) visit(entry.player);
+}
+
 Player* World::findByIdentity(const std::string& puid, const std::string& udid)
 {
     std::shared_lock directory(directoryMutex_);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,8 @@ public:
     // Players are never removed, so a pointer stays valid; lock the player (lockPlayer) before
     // reading any of its record.
     Player* find(int uid);
+    // Shows every player to visit. Reads every player: hold lock(), or call before serving.
+    void forEachPlayer(const std::function<void(const Player&)>& visit) const;
     // A platform account key names a player first; without one, the device id does.
     Player* findByIdentity(const std::string& puid, const std::string& udid);
     Player* findByNickname(const std::string& nickname);
