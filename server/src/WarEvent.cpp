@@ -456,22 +456,19 @@ std::optional<nlohmann::json> WarEvent::snapshotFor(int uid)
 
 nlohmann::json WarEvent::stored() const
 {
-    const auto stored = schedule_.stored();
     nlohmann::json fighters = nlohmann::json::array();
     for (const auto& [id, f] : fighters_)
         fighters.push_back({{"id", id}, {"name", f.name}, {"side", f.side}, {"sign", f.sign}, {"sort", f.sort},
                             {"face", f.face}, {"level", f.level}, {"wins", f.wins}, {"streak", f.streak},
                             {"cool_until", f.coolUntilMs}});
-    return {{"cycle", {{"start", stored.cycle.start}, {"open_at", stored.cycle.openAt},
-                       {"close_at", stored.cycle.closeAt}, {"end", stored.cycle.end}}},
-            {"number", stored.number},
-            {"lengths", {{"wait", stored.lengths.waitMs}, {"run", stored.lengths.runMs}, {"rest", stored.lengths.restMs}}},
-            {"announced", static_cast<int>(announced_)},
-            {"fighters", fighters},
-            {"lines", lines(lines_)},
-            {"totals", {totals_[0], totals_[1]}},
-            {"npc_next", nextNpcAt_},
-            {"npc_draws", npcDraws_}};
+    nlohmann::json row = {{"announced", static_cast<int>(announced_)},
+                          {"fighters", fighters},
+                          {"lines", lines(lines_)},
+                          {"totals", {totals_[0], totals_[1]}},
+                          {"npc_next", nextNpcAt_},
+                          {"npc_draws", npcDraws_}};
+    schedule_.storeInto(row);
+    return row;
 }
 
 void WarEvent::save() { context_.save(storeName(), stored()); }
@@ -480,14 +477,7 @@ bool WarEvent::restore(const nlohmann::json& state, std::string& error)
 {
     try {
         std::lock_guard lock(mutex_);
-        EventSchedule::Stored stored;
-        const auto& cycle = state.at("cycle");
-        stored.cycle = {cycle.at("start").get<std::int64_t>(), cycle.at("open_at").get<std::int64_t>(),
-                        cycle.at("close_at").get<std::int64_t>(), cycle.at("end").get<std::int64_t>()};
-        stored.number = state.at("number").get<std::int64_t>();
-        const auto& lengths = state.at("lengths");
-        stored.lengths = {lengths.at("wait").get<std::int64_t>(), lengths.at("run").get<std::int64_t>(),
-                          lengths.at("rest").get<std::int64_t>()};
+        EventSchedule schedule = EventSchedule::fromRow(state);
         const int announced = state.at("announced").get<int>();
         if (announced < 0 || announced > 2) throw std::out_of_range("announced phase");
         std::map<int, Fighter> fighters;
@@ -509,7 +499,7 @@ bool WarEvent::restore(const nlohmann::json& state, std::string& error)
         for (const auto& entry : state.at("lines")) kept.push_back(entry);
         while (kept.size() > kLinesKept) kept.pop_front();
 
-        schedule_ = EventSchedule::fromStored(stored);
+        schedule_ = schedule;
         announced_ = static_cast<EventPhase>(announced);
         fighters_ = std::move(fighters);
         lines_ = std::move(kept);

@@ -38,9 +38,9 @@ TEST_F(WarEndToEnd, CountdownLiveAttackCooldownBoughtEndAndBackToTheHub) {
     const e2e::ClientRun signUp = play(port, "sign-up", e2e::signUpScript(kNickname) + e2e::script({"quit"}));
     ASSERT_EQ(signUp.exitCode, 0) << signUp.output;
 
-    // The new player's sign (射手座) fights on the first side. The war starts 12 s from now:
-    // time to sign in and open it before it does; it runs 45 s, with a cooldown of 40 s.
-    ASSERT_TRUE(e2e::postTestControl(port, "war", R"({"kind":1,"schedule":{"wait":12,"run":45,"rest":600},"cooldown":40})"));
+    // The new player's sign (射手座) fights on the first side. The war starts 10 s from now:
+    // time to sign in and open it before it does; it runs 35 s, with a cooldown of 30 s.
+    ASSERT_TRUE(e2e::postTestControl(port, "war", R"({"kind":1,"schedule":{"wait":10,"run":35,"rest":600},"cooldown":30})"));
     const e2e::ClientRun war = play(port, "war",
                                     e2e::script({
                                         "expect-text 一区 星辰 30",
@@ -53,7 +53,7 @@ TEST_F(WarEndToEnd, CountdownLiveAttackCooldownBoughtEndAndBackToTheHub) {
                                         "expect-text 活动开启倒计时 10",
                                         "expect-text 射手座 10",
                                         "shot waiting",
-                                        "expect-text 结束倒计时 00 分钟 43 秒 15",
+                                        "expect-text 结束倒计时 00 分钟 33 秒 15",
                                         kTapAttack,
                                         // The fight, skipped to its result.
                                         "expect-image fightImage/fight_skip.png 15",
@@ -61,7 +61,7 @@ TEST_F(WarEndToEnd, CountdownLiveAttackCooldownBoughtEndAndBackToTheHub) {
                                         "expect-image fightImage/text_continue.png 30",
                                         "tap 320 568",
                                         "expect-text 星座战争 10",
-                                        "expect-text 冷却时间 30s 30",
+                                        "expect-text 冷却时间 20s 30",
                                         "shot running",
                                         // Still cooling down: the offer, and the purchase.
                                         kTapAttack,
