@@ -14,7 +14,6 @@
 #include "War/GXConWarCell0.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/label/Label.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/support/NotificationCenter.h"
 #include "engine/widgets/ControlButton.h"
