@@ -218,6 +218,10 @@ private:
     // back to it (tabs without a tagged screen: none).
     GXBaseLayer* tabScreen(bool homeCardsAndFightsOnly) const;
     void slideTabIn(GXBaseLayer* screen, float y0, float duration);
+    // Detaches the screen on top of the stack (it keeps its state) for one that covers it.
+    void coverTopLayer();
+    // Ends the screen's slide at its destination, if it is still sliding.
+    static void settleSlide(engine::Node* screen);
     // The stage screen of tab 3, opened on the preset segment (or the story areas), sized to
     // the content root less its top margin.
     GXFightLayer* createStageScreen();
@@ -230,6 +234,9 @@ private:
     GXSignInLayer* addSignInFloat(int mode, const char* title);
     // The mailbox or help page, pushed, asking for its list.
     void pushTitledList(GXTitledListLayer* screen, const char* path);
+    // A growth screen sized for the content area, pushed, then asked for its data.
+    template <class Screen>
+    void pushGrowthScreen(Screen* screen, const char* path, const std::string& params);
     void pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
     void sendNextValidation();

@@ -85,11 +85,26 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
             player->vip = std::clamp(body["value"].get<int>(), 0, world_->vipFor(std::numeric_limits<int>::max()));
             if (!world_->commit(*player, before)) return fail("the state file refused the change");
             engine::log("test control: player %d is VIP %d", player->uid, player->vip);
+        } else if (verb == "give_cards") {
+            if (!body.contains("type") || !body.contains("cid"))
+                return fail("give_cards needs \"type\", \"cid\" and \"uid\" or \"nickname\"");
+            const int type = body["type"].get<int>(), cid = body["cid"].get<int>();
+            const int count = std::clamp(body.value("count", 1), 1, 200);
+            if (!world_->catalogue().find(type, cid)) return fail("no such card in the catalogue");
+            auto lock = world_->lock();
+            Player* player = playerNamed();
+            if (!player) return fail("no such player");
+            const Player before = *player;
+            for (int i = 0; i < count; ++i) world_->giveCard(*player, type, cid);
+            if (!world_->commit(*player, before)) return fail("the state file refused the change");
+            engine::log("test control: player %d got %d cards %d of kind %d", player->uid, count, cid, type);
         } else if (verb == "broadcast") {
             auto lock = world_->lock();
             world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});
         } else if (auto refusal = serveEventControl(verb, body)) {
             if (!refusal->empty()) return fail(*refusal);
+        } else if (auto shopRefusal = serveShopControl(verb, body)) {
+            if (!shopRefusal->empty()) return fail(*shopRefusal);
         } else {
             return fail("unknown test control " + verb);
         }

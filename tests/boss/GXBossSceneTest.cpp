@@ -112,7 +112,7 @@ TEST_F(BossSceneTest, IndexAnswerFillsTheBossRowAndTheRules) {
     // Own lines go to the front one by one: the array's last shows first.
     EXPECT_EQ(cell()->getMyLine(0)->getString(), "你对BOSS造成了 700 点伤害");
     EXPECT_EQ(cell()->getMyLine(1)->getString(), "你对BOSS造成了 500 点伤害");
-    EXPECT_EQ(cell()->getTopLine(0)->getColor(), engine::Color3B(0xFF, 0x40, 0x40));
+    EXPECT_EQ(cell()->getTopLine(0)->getColor(), (engine::Color3B{0xFF, 0x40, 0x40}));
     EXPECT_EQ(cell()->getWorldLine(1)->getString(), "紫龙 对BOSS造成了 9000 点伤害");
     EXPECT_FLOAT_EQ(lobby->getWordAttackArray()->lastObject() ? static_cast<GXFightRecord*>(lobby->getWordAttackArray()->lastObject())->getscale() : 0, 1.5f);
     auto* rules = dynamic_cast<BossCell2*>(lobby->getTableView()->cellAtIndex(1));

@@ -623,6 +623,34 @@ TEST_F(HubCardScreens, DetailsCoverTheTopBarHoldThePayLockAndChangeTheHeroAfterT
     EXPECT_FALSE(main->isPayButtonLocked());
 }
 
+TEST_F(HubCardScreens, AScreenCoveredWhileItSlidesInComesToRestAtOnce) {
+    user->setTeams(teamsOf({{1, 3, 4, 20, 3}, {0}}));
+    showHubAfterLogin();
+    tapTab(GXMainScene::kCardTab);
+    run(0.05);
+    auto* cards = dynamic_cast<GXCardLayer*>(main->getContentRoot()->getChildByTag(GXCardLayer::kTag));
+    ASSERT_TRUE(cards);
+    const engine::Point rest(1, main->getContentRoot()->getContentSize().height - 16);
+    ASSERT_NE(cards->getPosition(), rest);
+
+    // The detail opened by a tap during the slide; the tab is where it belongs once it closes.
+    main->goCardDetailWithData(0, GXEquipTypeHero, 100, "bid", 0);
+    EXPECT_EQ(cards->getPosition(), rest);
+    EXPECT_EQ(cards->numberOfRunningActions(), 0u);
+    main->popLayer();
+    run(0.05);
+    EXPECT_EQ(cards->getPosition(), rest);
+
+    // A pushed screen covered half-way in by the next one rests where the pushes put screens.
+    CountingLayer* first = CountingLayer::create();
+    main->pushLayer(first);
+    run(0.1);
+    main->pushLayer(CountingLayer::create());
+    EXPECT_EQ(first->getPosition(), main->getContentRoot()->getPosition());
+    main->popLayer();
+    EXPECT_EQ(first->getPosition(), main->getContentRoot()->getPosition());
+}
+
 TEST_F(HubCardScreens, TheHomeGridsEmptySlotOpensItsChooser) {
     user->setTeams(teamsOf({{1, 3, 4, 20, 3}, {0}, {-1}}));
     showHubAfterLogin();
