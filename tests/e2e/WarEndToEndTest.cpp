@@ -3,7 +3,8 @@
 // to the start, runs live from the pushes, an attack plays its fight and starts the cooldown,
 // the cooldown is bought away, the war ends with its result, and two quick taps on the close
 // button leave the hub showing. The client asks for the war's state exactly once when it
-// opens and once at each of the two phase changes.
+// opens and once at each of the two phase changes. Then the server makes the sanctuary contest
+// the war entry's, and the next sign-in opens that one.
 #include <fstream>
 #include <regex>
 #include <string>
@@ -100,6 +101,27 @@ TEST_F(WarEndToEnd, CountdownLiveAttackCooldownBoughtEndAndBackToTheHub) {
     EXPECT_EQ(count(log, std::regex("POST \\S+/fight/sw_fight \\[1\\] &token=")), 2u);
     EXPECT_EQ(count(log, std::regex("POST \\S+/shop/buy_sw_ct \\[2\\] &token=")), 1u);
     EXPECT_GT(count(log, std::regex("socket Message::\\{\"cmd\":\"sw\"")), 0u) << "live pushes";
+    // The sanctuary contest is the war entry's once the user record says so ("sw_type" 2): a
+    // short look at it running, with its rosters, then closed.
+    ASSERT_TRUE(e2e::postTestControl(port, "war", R"({"kind":2,"state":1,"countdown":600})"));
+    const e2e::ClientRun sanctuary = play(port, "sanctuary",
+                                          e2e::script({
+                                              "expect-text 一区 星辰 30",
+                                              "tap-image welcome/buttonStar0.png",
+                                              "expect-text 签到奖励 15",
+                                              "tap 576 1064",
+                                              "expect-text 圣域争霸 每日21:00开启 15",
+                                              "tap-text 圣域争霸 每日21:00开启",
+                                              "expect-text 圣域争霸 10",
+                                              "expect-text 第一阵营 10",
+                                              "shot sanctuary",
+                                              kTapClose,
+                                              "expect-text " + kNickname + " 10",
+                                              "quit",
+                                          }));
+    ASSERT_EQ(sanctuary.exitCode, 0) << sanctuary.output;
+    EXPECT_TRUE(shotExists("sanctuary"));
+
     // The server's request log has the frames of the event socket: the screen logged in there.
     std::ifstream requests(dir_ / "requests.jsonl");
     bool socketLogin = false;
