@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "Boss/GXBossScene.h"
+#include "War/GXConWarLayer.h"
+#include "War/GXSYConWarLayer.h"
 #include "Card/GXCardDetailLayer.h"
 #include "Card/GXCardLayer.h"
 #include "Card/GXCardListLayer.h"
@@ -661,7 +663,12 @@ void GXMainScene::goSetLayer() {
     settings->initLayer();
     pushLayer(settings, 0);
 }
-void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }
+void GXMainScene::goConWarLayer() {
+    // The sanctuary contest is the war entry's screen; a user record with "sw_type" 1 (which only
+    // the stand-in server sends) names the constellation war instead.
+    const bool constellation = GXUser::sharedInstance()->getsw_type() == 1;
+    engine::Director::getInstance()->pushScene(constellation ? GXConWarLayer::sceneNode() : GXSYConWarLayer::sceneNode());
+}
 void GXMainScene::goWorldBossScene() {
     // Over the hub without a transition; its close button pops it.
     engine::Director::getInstance()->pushScene(GXBossScene::sceneNode());
