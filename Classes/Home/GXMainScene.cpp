@@ -948,7 +948,7 @@ void GXMainScene::requestFinish(engine::HttpClient* client, engine::HttpResponse
 }
 
 void GXMainScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
-    const bool validation = response && response->getRequest() && response->getRequest()->getTag() == kPurchaseValidationTag;
+    const bool validation = response && response->getRequestTag() == kPurchaseValidationTag;
     if (!validation) {
         updateUserData();
         return;

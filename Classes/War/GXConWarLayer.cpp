@@ -25,9 +25,6 @@ constexpr const char* kForegroundNotification = "ApplicationWillEnterForegroundN
 constexpr float kTickSeconds = 1;
 constexpr int kCloseTouchPriority = -128;
 
-std::string tagOf(engine::HttpResponse* response) {
-    return response && response->getRequest() ? response->getRequest()->getTag() : std::string();
-}
 
 std::string textOf(engine::String* text) { return text ? text->getString() : std::string(); }
 
@@ -225,7 +222,7 @@ void GXConWarLayer::backClick() {
 
 void GXConWarLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     if (isClosed()) return;
-    const std::string tag = tagOf(response);
+    const std::string tag = response ? response->getRequestTag() : std::string();
     const JsonValue data = value["data"];
     // An index answer is a snapshot of the last lines: appended, lines would come twice.
     if (tag == kIndexTag && data.has("fight_record")) attackArray_->removeAllObjects();
