@@ -370,6 +370,7 @@ void GXMainScene::popLayer() {
     if (MPopLayerStack_->count() <= 1) return;
     // Held until the pop is done: the stack's reference may be the last one.
     engine::RefPtr<GXBaseLayer> leaving = topLayer();
+    leaving->markClosed();
     leaving->removeFromParent();
     MPopLayerStack_->removeLastObject();
     GXBaseLayer* top = topLayer();
@@ -386,6 +387,7 @@ void GXMainScene::popRootLayer() {
     if (MPopLayerStack_->count() <= 1) return;
     while (MPopLayerStack_->count() > 1) {
         engine::RefPtr<GXBaseLayer> leaving = topLayer();
+        leaving->markClosed();
         leaving->removeFromParent();
         MPopLayerStack_->removeLastObject();
     }
@@ -450,6 +452,10 @@ void GXMainScene::menuIndexWithSender(engine::Ref* sender) {
     item->selected();
     if (item->getTag() == currentTab) return;
     popRootLayer();
+    // The screens of the tab leave for good: an answer still out for one of them (a challenge,
+    // a fight) keeps only its envelope instead of showing its outcome over another tab.
+    for (const auto& child : contentRoot->getChildren())
+        if (auto* screen = dynamic_cast<GXBaseLayer*>(child.get())) screen->markClosed();
     contentRoot->removeAllChildren();
     switchLayerWithIndex(item->getTag());
 }

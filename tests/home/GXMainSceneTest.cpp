@@ -723,4 +723,18 @@ TEST_F(MainSceneTest, TheArenaTabAsksForTheLadderAndItsHeadOpensTheFloatsOverThe
     EXPECT_EQ(rules[0]->getZOrder(), 6);
 }
 
+TEST_F(MainSceneTest, ATabScreenLeftWhileItsRequestIsOutIgnoresTheLateAnswer) {
+    showHubAfterLogin();
+    server->answerOnce(url("arena/index"), HttpReply::ok(R"({"ok":0,"msg":"迟到的回答"})").after(1));
+    tapTab(GXMainScene::kArenaTab);
+    run(0.1);
+    auto arenas = main->getContentRoot()->childrenOfKind<GXArenaLayer>();
+    ASSERT_EQ(arenas.size(), 1u);
+    const engine::RefPtr<GXArenaLayer> arena = arenas[0];
+    tapTab(GXMainScene::kHomeTab);
+    EXPECT_TRUE(arena->isClosed());
+    run(1.5);
+    EXPECT_TRUE(frameworktest::alertsOnScreen().empty()) << "the answer's message over the home tab";
+}
+
 }  // namespace
