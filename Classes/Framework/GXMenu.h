@@ -1,7 +1,9 @@
 #pragma once
 // A menu for buttons inside scrolling lists (touch priority 1, behind the list's 0): a touch
 // whose finger travelled more than 10 points up or down from where it started is a drag of
-// the list, not a tap, so the button it started on does not fire.
+// the list, not a tap, so the button it started on does not fire. A list draws its rows only
+// inside its view: the part of a button scrolled out of it (under the hub's tab bar, say) takes
+// no touch either.
 
 #include "engine/menu/Menu.h"
 
@@ -26,5 +28,6 @@ public:
 
 private:
     void noteDistance(engine::Touch* touch);
+    bool insideEnclosingViews(engine::Point location) const;
     bool moved_ = false;
 };

@@ -85,6 +85,8 @@ TEST_F(StoreComposeLayerTest, CombiningSendsThePictureNumberAndTheListKeepsItsPl
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0], nullptr);
 
+    // Scrolled, the face's centre lies above the list, where it takes no tap: back to the top.
+    table->setContentOffset(table->minContainerOffset());
     frameworktest::tapNode(row(0)->getItem(1)->getFaceItem());
     EXPECT_EQ(hub.calls, std::vector<std::string>{"detail 4 3 cid=202 0"});
 }

@@ -131,6 +131,27 @@ TEST_F(GodExchangeTest, ASecondTapWhileTheFirstIsOutDoesNotChangeWhatIsConfirmed
     EXPECT_EQ(exchangeBodies()[1], "type=1&cid=5&confirm_do=1&token=tok-secret-42");
 }
 
+TEST_F(GodExchangeTest, TheSecondRowsButtonsTakeTapsOnlyOnceScrolledIntoTheList) {
+    GXMallGodLayer* god = openGodExchange();
+    GXTableView* table = god->getTableView();
+    engine::MenuItem* armour = buttonFor(god, 3);
+    ASSERT_NE(armour, nullptr);
+    // At the top the second row's buttons lie below the list's lower edge, under the tab bar.
+    ASSERT_LT(frameworktest::centreOf(armour).y, table->getViewRect().getMinY());
+    frameworktest::tapNode(armour);
+    run(0.2);
+    EXPECT_TRUE(exchangeBodies().empty());
+
+    table->setContentOffset({0, 0}, false);  // the list at its end
+    run(0.1);
+    armour = buttonFor(god, 3);
+    ASSERT_TRUE(table->getViewRect().containsPoint(frameworktest::centreOf(armour)));
+    server->answerOnce(url(GXMallGodLayer::kExchangePath), HttpReply::ok(R"({"ok":1})"));
+    frameworktest::tapNode(armour);
+    run(0.2);
+    EXPECT_EQ(exchangeBodies(), std::vector<std::string>{"type=2&cid=1&token=tok-secret-42"});
+}
+
 TEST_F(GodExchangeTest, Looks) {
     auto renderer = std::make_unique<engine::SdlRenderer>(640, 1136);
     engine::SdlRenderer* frame = renderer.get();

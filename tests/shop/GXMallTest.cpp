@@ -199,6 +199,32 @@ TEST_F(MallTest, ExchangesAndProductsSendTheirOwnBodiesAndHostileActionsNothing)
     EXPECT_TRUE(log.contains("product action refused"));
 }
 
+TEST_F(MallTest, ATapOnTheTabBarNeverReachesARowScrolledBeneathIt) {
+    GXMall* mall = openShop();
+    GXTableView* table = mall->getTableView();
+    const float listBottom = table->getViewRect().getMinY();
+    ASSERT_GE(listBottom, GXMainScene::kTabBarHeight);
+    // Every scroll position where a row's button reaches below the list: a tap on the bar
+    // just above its tab buttons, where the row's button lies, fires nothing.
+    const engine::Point bar(0, GXMainScene::kTabBarHeight - 6);
+    size_t tried = 0;
+    for (float y = table->minContainerOffset().y; y <= 0; y += 25) {
+        table->setContentOffset({0, y}, false);
+        for (auto* item : frameworktest::findAll<engine::MenuItem>(table)) {
+            const engine::Rect box = item->worldBoundingBox();
+            if (!item->isVisibleInTree() || box.getMinY() > bar.y || box.getMaxY() < bar.y) continue;
+            ++tried;
+            engine::TouchDispatcher::current().tap({box.getMidX(), bar.y});
+        }
+    }
+    run(0.2);
+    EXPECT_GT(tried, 0u);
+    EXPECT_TRUE(server->sentTo(url("shop/luckly_card")).empty());
+    EXPECT_TRUE(server->sentTo(url("shop/buy_pack")).empty());
+    EXPECT_EQ(stackSize(), 1u) << "nothing pushed, no tab switched";
+    EXPECT_EQ(shop(), mall);
+}
+
 TEST_F(MallTest, TheRechargeButtonOpensTheRechargeScreen) {
     openShop();
     server->answerOnce(url("pay/product_list"), HttpReply::ok(R"({"ok":1,"pay_list":[]})"));
