@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Card/GXExperienceBar.h"
 #include "Model/Card.h"
 #include "Model/Equip.h"
 #include "engine/label/Label.h"
@@ -112,12 +113,8 @@ void GXCardDetailCell::addLevelRow(float y) {
         digits->setPosition(38, y);
         cardView->addChild(digits, kOverlayZ);
     }
-    if (auto* bar = engine::ControlSlider::create("cardImage/level_loading_red.png", "cardImage/level_loading_yellow.png",
-                                                  "cardImage/level_loading_yellow.png")) {
-        bar->setMinimumValue(0);
-        bar->setMaximumValue(100);
+    if (auto* bar = GXExperienceBar::create()) {
         bar->setValue(float(card->getExpRate()));
-        bar->setEnabled(false);
         bar->setAnchorPoint({0, 0});
         bar->setPosition(80, y + 10);
         cardView->addChild(bar, kOverlayZ);

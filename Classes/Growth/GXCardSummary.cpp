@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Card/GXCardBt.h"
+#include "Card/GXExperienceBar.h"
 #include "Model/Card.h"
 #include "Model/Equip.h"
 #include "engine/label/Label.h"
@@ -55,15 +56,8 @@ void GXCardSummary::build() {
         levelDigits->setPosition(digitsX, h - 24);
         addChild(levelDigits, 1);
     }
-    expBar =
-        engine::ControlSlider::create("cardImage/level_loading_red.png", "cardImage/level_loading_yellow.png",
-                                      "cardImage/level_loading_yellow.png");
+    expBar = GXExperienceBar::create();
     if (expBar) {
-        expBar->setMinimumValue(0);
-        expBar->setMaximumValue(100);
-        expBar->setEnabled(false);
-        // The bar only shows the progress: no knob to drag.
-        if (expBar->getThumbSprite()) expBar->getThumbSprite()->setVisible(false);
         expBar->setAnchorPoint({0, 0.5f});
         expBar->setPosition(kTextX, h - 66);
         addChild(expBar, 1);

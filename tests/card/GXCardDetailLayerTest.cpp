@@ -14,6 +14,8 @@
 #include "Framework/GXTableView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/label/Label.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/widgets/ControlSlider.h"
 #include "engine/support/NotificationCenter.h"
 #include "support/ReferenceImage.h"
 
@@ -126,6 +128,28 @@ TEST_F(CardDetailLayerTest, AHeroFromTheLineupShowsItsFiguresAndItsButtonsAct) {
     detail->buttonClickWithTag(GXCardDetailLayer::kChange);
     EXPECT_EQ(hub.calls, (std::vector<std::string>{"level-up 1 type=1&bid=500", "evolve 1 type=1&bid=500", "pop",
                                                     "chooser 1 2"}));
+}
+
+TEST_F(CardDetailLayerTest, TheExperienceBarShowsOnlyItsProgressRightOfTheLevel) {
+    for (const char* rate : {"0", "5", "100"}) {
+        SCOPED_TRACE(rate);
+        std::string answer = cardInfo(1, 500, "天马座", "青铜圣斗士。");
+        const std::string given = "\"exp_rate\":40";
+        answer.replace(answer.find(given), given.size(), "\"exp_rate\":" + std::string(rate));
+        open(0, 1, 500, 2, answer);
+        ASSERT_TRUE(cell());
+        const auto bars = frameworktest::findAll<engine::ControlSlider>(cell()->getCardView());
+        const auto digits = frameworktest::findAll<engine::LabelAtlas>(cell()->getCardView());
+        ASSERT_EQ(bars.size(), 1u);
+        ASSERT_EQ(digits.size(), 1u);
+        EXPECT_EQ(bars[0]->getValue(), std::stof(rate));
+        EXPECT_FALSE(bars[0]->getThumbSprite()->isVisible());
+        // Nothing of the bar that is drawn reaches over the level icon and digits.
+        for (auto* part : frameworktest::findAll<engine::Sprite>(bars[0])) {
+            if (!part->isVisibleInTree()) continue;
+            EXPECT_GE(part->worldBoundingBox().getMinX(), digits[0]->worldBoundingBox().getMaxX()) << part->imageName();
+        }
+    }
 }
 
 TEST_F(CardDetailLayerTest, ArmourFromItsBagAndAStoneFromTheLineup) {
