@@ -168,6 +168,11 @@ GameAnswer cardAtlas(GameRequest& request)
 
 }  // namespace
 
+nlohmann::json rechargeAwardList(const World& world, const Player& player)
+{
+    return awardList(world, player, kRechargeAwards);
+}
+
 AwardBadges awardBadges(const World& world, const Player& player)
 {
     AwardBadges badges;

@@ -5,11 +5,17 @@
 // ("card/card_list_all"). The award counts behind the home and awards-screen badges are
 // computed here for every "userdata".
 
+#include <nlohmann/json.hpp>
+
 class GameServer;
 class World;
 struct Player;
 
 void addRewardEndpoints(GameServer& server);
+
+// The recharge awards with the player's states, as "award/pay_award_list" answers them; the
+// recharge screen's pack list carries the same.
+nlohmann::json rechargeAwardList(const World& world, const Player& player);
 
 struct AwardBadges {
     int award = 0;    // collectable game and recharge awards

@@ -43,7 +43,7 @@ TEST(PayEndpoints, PacksShowTheFirstRechargeOfferUntilTheFirstValidatedReceipt)
     list = game.post("pay/product_list", "payChannel=iap&token=" + token);
     EXPECT_EQ(list["is_first"], 0);
     EXPECT_EQ(list["pay_list"][0]["desc"], "60晶石");
-    // The 10-yuan reward is reached, the 50-yuan one not yet.
+    // The first-recharge reward is reached, the 100-yuan one not yet.
     auto rewards = game.post("award/pay_award_list", "&token=" + token);
     ASSERT_EQ(rewards["ok"], 1);
     ASSERT_GE(rewards["award_list"].size(), 2u);
@@ -51,6 +51,12 @@ TEST(PayEndpoints, PacksShowTheFirstRechargeOfferUntilTheFirstValidatedReceipt)
     EXPECT_EQ(rewards["award_list"][1]["status"], 0);
     for (const char* member : {"id", "title", "type", "sort", "ico"})
         EXPECT_TRUE(rewards["award_list"][0].contains(member)) << member;
+    // The recharge screen's float shows the rewards the packs came with: the same list.
+    EXPECT_EQ(list["award_list"], rewards["award_list"]);
+    ASSERT_EQ(game.post("award/get_award", "aid=1&type=1&token=" + token)["ok"], 1);
+    EXPECT_EQ(game.post("pay/product_list", "payChannel=iap&token=" + token)["award_list"],
+              game.post("award/pay_award_list", "&token=" + token)["award_list"]);
+    EXPECT_EQ(game.post("award/pay_award_list", "&token=" + token)["award_list"][0]["status"], 2) << "collected";
 }
 
 TEST(PayEndpoints, ReplayedAndForgedReceiptsCreditNothing)
