@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Framework/GXItemSprite.h"
-#include "Reward/GXBackButton.h"
+#include "Framework/GXBackButton.h"
 #include "engine/label/Label.h"
 
 namespace gxgrowth {
@@ -27,7 +27,7 @@ Title addTitle(Screen* screen, const std::string& text,
         title.plateHeight = plate->getContentSize().height;
         title.label = plate->getTitleLabel();
     }
-    if (auto* button = gxreward::createBackButton(screen, back)) {
+    if (auto* button = GXBackButton::create(screen, back)) {
         button->setPosition(size.width - button->getContentSize().width * 0.5f - 10,
                             size.height - title.plateHeight / 2);
         screen->addChild(button, 2);

@@ -2,13 +2,13 @@
 
 #include "Card/GXCardBt.h"
 #include "Fight/GXGetCardLayer.h"
+#include "Framework/GXBackButton.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXLayerDelegate.h"
 #include "Framework/GXTableView.h"
 #include "Model/Award.h"
 #include "Model/GXUser.h"
 #include "Model/ModelDataTool.h"
-#include "Reward/GXBackButton.h"
 #include "Reward/GXMissionLayer.h"
 #include "Reward/GXRewardCell.h"
 #include "Reward/GXRewardHub.h"
@@ -96,7 +96,7 @@ void GXRewardLayer::layoutFrameAndBackButton() {
         backSprite->setContentSize({backSprite->getContentSize().width, backSprite->getContentSize().height - kFrameDrop});
     }
     if (segmentMenu) segmentMenu->setPositionY(segmentMenu->getPositionY() - kFrameDrop);
-    backButton = gxreward::createBackButton(this, &GXRewardLayer::backButtonClick);
+    backButton = GXBackButton::create(this, &GXRewardLayer::backButtonClick);
     if (!backButton) return;
     backButton->setPosition(size.width - backButton->getContentSize().width * 0.5f - 4, size.height - 26);
     addChild(backButton, kBadgeZ);

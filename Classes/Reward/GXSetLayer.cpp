@@ -1,6 +1,7 @@
 #include "Reward/GXSetLayer.h"
 
 #include "Fight/GXFightHub.h"
+#include "Framework/GXBackButton.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXLayerDelegate.h"
 #include "Framework/GXMenu.h"
@@ -9,7 +10,6 @@
 #include "Model/GXUser.h"
 #include "Model/Server.h"
 #include "Platform/GXNavite.h"
-#include "Reward/GXBackButton.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/label/Label.h"
@@ -60,7 +60,7 @@ void GXSetLayer::initLayer() {
         title->setPosition(0, h);
         addChild(title);
     }
-    if (engine::ControlButton* back = gxreward::createBackButton(this, &GXSetLayer::backButtonClick)) {
+    if (engine::ControlButton* back = GXBackButton::create(this, &GXSetLayer::backButtonClick)) {
         back->setPosition(w - back->getContentSize().width * 0.5f, h - 28);
         addChild(back, 1);
     }
@@ -132,7 +132,7 @@ engine::ControlButton* GXSetLayer::checkBox(int tag, bool soundOn, engine::Point
     engine::ControlButton* box = engine::ControlButton::create(image);
     box->setPreferredSize(kBoxSize);
     box->setTag(tag);
-    box->setTouchPriority(gxreward::kBackButtonPriority);
+    box->setTouchPriority(GXBackButton::kTouchPriority);
     box->setPosition(position);
     box->addTargetWithActionForControlEvents(this, &GXSetLayer::buttonClick, engine::kControlEventTouchUpInside);
     addChild(box);

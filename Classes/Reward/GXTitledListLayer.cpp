@@ -1,9 +1,9 @@
 #include "Reward/GXTitledListLayer.h"
 
+#include "Framework/GXBackButton.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXLayerDelegate.h"
 #include "Framework/GXTableView.h"
-#include "Reward/GXBackButton.h"
 #include "engine/widgets/Scale9Sprite.h"
 
 void GXTitledListLayer::initLayer() {
@@ -23,7 +23,7 @@ void GXTitledListLayer::initLayer() {
         addChild(titlePlate);
         plateHeight = titlePlate->getContentSize().height;
     }
-    backButton = gxreward::createBackButton(this, &GXTitledListLayer::backButtonClick);
+    backButton = GXBackButton::create(this, &GXTitledListLayer::backButtonClick);
     if (backButton) {
         backButton->setPosition(w - backButton->getContentSize().width * 0.5f, h - 28);
         addChild(backButton, 1);

@@ -1,5 +1,6 @@
 #include "Shop/GXShopScreenFrame.h"
 
+#include "Framework/GXBackButton.h"
 #include "engine/label/Label.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/widgets/ControlButton.h"
@@ -8,7 +9,6 @@
 namespace {
 constexpr float kDefaultPlateHeight = 60;
 constexpr int kOverBackgroundZ = 1;
-constexpr int kBackButtonPriority = -128;
 }  // namespace
 
 GXShopScreenFrame GXShopScreenFrame::add(engine::Node* layer, const std::string& background, const std::string& title) {
@@ -35,14 +35,11 @@ GXShopScreenFrame GXShopScreenFrame::add(engine::Node* layer, const std::string&
 }
 
 engine::Node* GXShopScreenFrame::addBackButton(engine::Node* layer, std::function<void()> back) {
-    auto* image = engine::Scale9Sprite::create("cardImage/button2_back.png", {0, 0, 90, 52});
-    if (!image) return nullptr;
+    engine::ControlButton* button =
+        GXBackButton::create([back = std::move(back)](engine::Ref*, engine::ControlEvent) { back(); });
+    if (!button) return nullptr;
     const engine::Size size = layer->getContentSize();
-    engine::ControlButton* button = engine::ControlButton::create(image);
-    button->setPreferredSize({90, 52});
-    button->setTouchPriority(kBackButtonPriority);
     button->setPosition(size.width - 45, size.height - 28);
-    button->addHandler(engine::kControlEventTouchUpInside, [back = std::move(back)](engine::Ref*, engine::ControlEvent) { back(); });
     layer->addChild(button, kOverBackgroundZ);
     return button;
 }
