@@ -1,6 +1,7 @@
 #include "Arena/GXArenaFloatLayer.h"
 
 #include "Card/GXCardCell.h"
+#include "Framework/GXCloseButton.h"
 #include "Framework/GXTableView.h"
 #include "engine/label/Label.h"
 #include "engine/layers/Layer.h"
@@ -63,13 +64,8 @@ bool GXArenaFloatLayer::init() {
     footerLabel->setPosition(frame->getPositionX() + frameSize.width - 10, frameTop - frameSize.height + 4);
     addChild(footerLabel, kOverListZ);
 
-    if (auto* closeImage = engine::Scale9Sprite::create("cardImage/card_detailico_close_100.png", {0, 0, 100, 100})) {
-        engine::ControlButton* close = engine::ControlButton::create(closeImage);
-        close->setPreferredSize({100, 100});
-        close->setTouchPriority(kInnerTouchPriority);
+    if (engine::ControlButton* close = GXCloseButton::create(this, &GXArenaFloatLayer::closeClick, kInnerTouchPriority)) {
         close->setPosition(W * 0.9f, H - kCloseFromTop);
-        close->addTargetWithActionForControlEvents(this, &GXArenaFloatLayer::closeClick,
-                                                   engine::kControlEventTouchUpInside);
         addChild(close);
         closeButton = close;
     }

@@ -4,6 +4,7 @@
 #include "Boss/GXBossFightScene.h"
 #include "Boss/BossCell2.h"
 #include "Framework/GXAlertLayer.h"
+#include "Framework/GXCloseButton.h"
 #include "Framework/GXEndpoints.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXTableView.h"
@@ -18,7 +19,6 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/support/NotificationCenter.h"
 #include "engine/widgets/ControlButton.h"
-#include "engine/widgets/Scale9Sprite.h"
 
 namespace {
 
@@ -59,12 +59,9 @@ bool GXBossScene::init() {
     engine::Label* title = engine::Label::create(kTitle, "Helvetica-Bold", 32);
     title->setPosition(W / 2, H - (barHeight > 0 ? barHeight / 2 : kCloseFromCorner));
     addChild(title, 3);
-    if (auto* image = engine::Scale9Sprite::create("cardImage/card_detailico_close_100.png")) {
-        engine::ControlButton* close = engine::ControlButton::create(image);
-        close->setPreferredSize(image->getContentSize());
+    if (engine::ControlButton* close = GXCloseButton::create(this, &GXBossScene::closeClick)) {
         close->setTag(kCloseTag);
         close->setPosition(W - kCloseFromCorner, H - kCloseFromCorner);
-        close->addTargetWithActionForControlEvents(this, &GXBossScene::closeClick, engine::kControlEventTouchUpInside);
         addChild(close, 3);
         closeButton = close;
     }

@@ -4,6 +4,7 @@
 
 #include "Card/GXCardBt.h"
 #include "Card/GXZhengrCell.h"
+#include "Framework/GXCloseButton.h"
 #include "Framework/GXTableView.h"
 #include "Home/GXMainScene.h"
 #include "Model/ModelDataTool.h"
@@ -56,13 +57,8 @@ bool GXFloatUserinfoLayer::init() {
     panel->setPosition(W * 0.5f, H - kPanelTop);
     addChild(panel);
 
-    if (auto* closeImage = engine::Scale9Sprite::create("cardImage/card_detailico_close_100.png")) {
-        engine::ControlButton* close = engine::ControlButton::create(closeImage);
-        close->setPreferredSize({100, 100});
-        close->setTouchPriority(kInnerTouchPriority);
+    if (engine::ControlButton* close = GXCloseButton::create(this, &GXFloatUserinfoLayer::closeClick, kInnerTouchPriority)) {
         close->setPosition(W * 0.9f, H - 72);
-        close->addTargetWithActionForControlEvents(this, &GXFloatUserinfoLayer::closeClick,
-                                                   engine::kControlEventTouchUpInside);
         addChild(close);
         closeButton = close;
     }

@@ -3,6 +3,7 @@
 #include "Boss/BossCell2.h"
 #include "Fight/GXFightScene.h"
 #include "Framework/GXAlertLayer.h"
+#include "Framework/GXCloseButton.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXTableView.h"
@@ -17,13 +18,11 @@
 #include "engine/network/HttpResponse.h"
 #include "engine/support/NotificationCenter.h"
 #include "engine/widgets/ControlButton.h"
-#include "engine/widgets/Scale9Sprite.h"
 
 namespace {
 
 constexpr const char* kForegroundNotification = "ApplicationWillEnterForegroundNOtification";
 constexpr float kTickSeconds = 1;
-constexpr int kCloseTouchPriority = -128;
 
 
 std::string textOf(engine::String* text) { return text ? text->getString() : std::string(); }
@@ -81,12 +80,8 @@ bool GXConWarLayer::init() {
         plateHeight = plate->getContentSize().height;
         addChild(plate, 2);
     }
-    if (auto* image = engine::Scale9Sprite::create("cardImage/card_detailico_close_100.png")) {
-        engine::ControlButton* close = engine::ControlButton::create(image);
-        close->setPreferredSize({kCloseSize, kCloseSize});
-        close->setTouchPriority(kCloseTouchPriority);
+    if (engine::ControlButton* close = GXCloseButton::create(this, &GXConWarLayer::closeClick)) {
         close->setPosition(W - 40, H - 32);
-        close->addTargetWithActionForControlEvents(this, &GXConWarLayer::closeClick, engine::kControlEventTouchUpInside);
         addChild(close, 3);
         closeButton = close;
     }

@@ -49,7 +49,6 @@ public:
     static constexpr const char* kAttackTag = "1";
     static constexpr const char* kBuyTag = "2";
     static constexpr float kReloadAfterAttack = 0.7f;
-    static constexpr float kCloseSize = 100;
 
     GX_CREATE_FUNC(GXConWarLayer)
     bool init() override;
