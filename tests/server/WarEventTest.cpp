@@ -7,7 +7,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "Catalogue.h"
 #include "Clock.h"
@@ -330,3 +334,28 @@ TEST_F(WarPaths, TheUserRecordNamesTheWarOfTheHomeEntry)
 }
 
 }  // namespace
+
+// The war screen shows side 1's ranking ("top_list_1") under its left caption and side 2's under
+// the right one: the generated captions name each side by the colour its lines carry.
+TEST(WarContent, TheSideCaptionsNameTheColoursOfTheSidesLines)
+{
+    std::ifstream in(std::filesystem::path(GX_CONTENT_RANGES_FILE).parent_path() / "manifest.json");
+    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(manifest.is_object());
+    auto entry = [&](const std::string& path) {
+        for (const auto& item : manifest["entries"])
+            if (item.value("path", "") == path) return item;
+        return nlohmann::json();
+    };
+    auto hex = [](std::string colour) {
+        std::transform(colour.begin(), colour.end(), colour.begin(), [](unsigned char c) { return std::tolower(c); });
+        return "#" + colour;
+    };
+    const nlohmann::json left = entry("starWar/t_left.png"), right = entry("starWar/t_right.png");
+    EXPECT_EQ(std::string(WarEvent::kSideColour1), "12A0FF") << "blue";
+    EXPECT_EQ(std::string(WarEvent::kSideColour2), "FF4040") << "red";
+    EXPECT_EQ(left.value("label", ""), "蓝方");
+    EXPECT_EQ(left.value("tint", ""), hex(WarEvent::kSideColour1));
+    EXPECT_EQ(right.value("label", ""), "红方");
+    EXPECT_EQ(right.value("tint", ""), hex(WarEvent::kSideColour2));
+}
