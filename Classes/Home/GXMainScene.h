@@ -29,6 +29,7 @@
 #include "Fight/GXWordPrintDelegate.h"
 #include "Framework/GXBaseScene.h"
 #include "Framework/GXLayerDelegate.h"
+#include "Guide/GXGuideHub.h"
 #include "Reward/GXRewardHub.h"
 #include "engine/base/Array.h"
 #include "Model/Fight.h"
@@ -56,6 +57,7 @@ class GXMainScene : public GXBaseScene,
                     public GXFightHub,
                     public GXCardHub,
                     public GXRewardHub,
+                    public GXGuideHub,
                     public GXWordPrintDelegate {
 public:
     enum Tab { kHomeTab = 1, kCardTab = 2, kFightTab = 3, kArenaTab = 4, kRankTab = 5, kShopTab = 6 };
@@ -108,6 +110,7 @@ public:
     void backClick(GXBaseLayer* layer) override;
     void tableViewCellTouch(int kind, int position, engine::Ref* path) override;
     // With only the content root on the stack the host decides (exit); otherwise one back.
+    // Ignored while the tutorial runs: it must not leave the screen the step waits on.
     void keyBackClicked() override;
     void alertLayerClickedButtonAtIndex(engine::Node* alert, int index) override;
     void layerDidAppear() override;
@@ -120,7 +123,7 @@ public:
     void menuClickCallBack(engine::Ref* item);
     void menuIndexWithSender(engine::Ref* item);
     void switchLayerWithIndex(int index);
-    void setTabBarSelected(int index);
+    void setTabBarSelected(int index) override;
     void goSegmentLayer(int index, int segment) override;
     void initLayerWithIndex(int index);
     int getCurrentTab() const { return currentTab; }
@@ -157,14 +160,9 @@ public:
     // --- dialogue and the tutorial --------------------------------------------------------------
     void goPlayScriptWith(engine::Array* scripts) override;
     void allPrintFinish(engine::Node* layer, int type) override;
-    void showGuide();
-    void nextGuide();
-    void lazyNextGuide() override;
-    void hiddenGuide() override;
-    void guideWatingIndex(int index);
-    void finishGuide();
-    // The guide step a screen waits for; -1 while none does.
-    int guideWaitingIndex() const override { return guideWaitingIndex_; }
+    // The tutorial overlay over the hub (the registration flow starts it); its hooks
+    // (nextGuide, lazyNextGuide, hiddenGuide, guideWatingIndex, finishGuide) are GXGuideHub's.
+    void showGuide() { adoptGuide(this); }
 
     // --- lock screen and sound ------------------------------------------------------------------
     void showLockScreenLoading();
@@ -245,7 +243,6 @@ private:
     bool segmentPreset = false;
     int segmentPresetIndex = 0;
     bool homeShownOnce = false;
-    int guideWaitingIndex_ = -1;
     bool validationPending = false;
     std::string currentValidation;               // the receipt out for validation
     std::deque<std::string> waitingValidations;  // receipts not sent yet

@@ -149,6 +149,23 @@ TEST_F(MainSceneTest, BackKeyPopsAndAtTheRootAsksTheHostToExit) {
     EXPECT_EQ(stackSize(), 1u);
 }
 
+TEST_F(MainSceneTest, TheBackKeyDoesNothingWhileTheTutorialRuns) {
+    showHubAfterLogin();
+    main->pushLayer(CountingLayer::create());
+    run(0.4);
+    const size_t stacked = stackSize();
+    main->showGuide();
+    run(0);
+    engine::KeypadDispatcher::current().backKey();
+    run(0);
+    EXPECT_EQ(stackSize(), stacked) << "the screen the step waits on stays";
+    EXPECT_FALSE(hostWasAsked("exit()"));
+    main->finishGuide();
+    engine::KeypadDispatcher::current().backKey();
+    run(0);
+    EXPECT_EQ(stackSize(), stacked - 1);
+}
+
 TEST_F(MainSceneTest, TopBarShowsTheFiguresWithTheirThresholds) {
     struct Case {
         int silver, crystal;
@@ -533,10 +550,11 @@ TEST_F(MainSceneTest, ThePayButtonOpensTheRechargeOnceAndThenStaysLockedUntilIts
 
 TEST_F(MainSceneTest, TheStageScreensSeeTheTutorialsWaitingIndexThroughTheirHub) {
     showHub();
-    GXFightHub& hub = *main;
-    EXPECT_EQ(hub.guideWaitingIndex(), -1) << "no step waits before the tutorial starts";
+    EXPECT_EQ(&GXGuideHub::current(), static_cast<GXGuideHub*>(main));
+    EXPECT_EQ(GXGuideHub::current().guideWaitingIndex(), -1) << "no step waits before the tutorial starts";
+    main->showGuide();
     main->guideWatingIndex(1);
-    EXPECT_EQ(GXFightHub::current().guideWaitingIndex(), 1);
+    EXPECT_EQ(GXGuideHub::current().guideWaitingIndex(), 1);
 }
 
 TEST_F(MainSceneTest, DestroyForgetsTheInstanceAndItsObservers) {
