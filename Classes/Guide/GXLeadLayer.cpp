@@ -148,9 +148,11 @@ void GXLeadLayer::buildSteps() {
                   {0, 0.5f}));  // 10
     add(pointStep("大箭头指向更换", kDetailButton, {W - detail.width * 0.5f - 46, 170}, 1,
                   {W - detail.width - 100, 170}, -180, kBounceRight));  // 11
+    // The chooser's first button: its list starts under a title line of its own, 46 lower
+    // than a stage list's first row.
     engine::Dictionary* battleButton =
-        add(pointStep("箭头指向上阵", kBattleButton, {W - battle.width * 0.5f - 40, H - 258}, 1.2f,
-                      {W - aw - 186, H - 258}, -180, kBounceRight));  // 12
+        add(pointStep("箭头指向上阵", kBattleButton, {W - battle.width * 0.5f - 40, H - 304}, 1.2f,
+                      {W - aw - 186, H - 304}, -180, kBounceRight));  // 12
     add(textStep("我们实力还不够强，学习下如何升级吧"));  // 13
     add(pointStep("大箭头指向黄金人物卡牌", kLineupCard, {104, H - 326}, 0.6f, {180, H - 326}, 0, kBounceLeft,
                   {0, 0.5f}));  // 14

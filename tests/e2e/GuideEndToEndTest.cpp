@@ -108,7 +108,7 @@ TEST_F(GuideEndToEnd, ANewPlayerIsLedThroughTheWholeTutorial) {
          "tap 104 568",
          // Step 11: change the hero; step 12: the new bear, on top of the chooser.
          "expect-image cardImage/button_detail_change.png 10", "expect-image homeImage/arrow.png 10", "tap 539 170",
-         "expect-text 选择上阵 - 辉铠使 10", "expect-image homeImage/arrow.png 10", "wait 0.4", "tap 540 878",
+         "expect-text 选择上阵 - 辉铠使 10", "expect-image homeImage/arrow.png 10", "wait 0.4", "tap 540 832",
          "expect-text 我们实力还不够强，学习下如何升级吧 10", kTapAnywhere,
          // Step 14: the gold hero's card; step 15: its level-up.
          "expect-image homeImage/arrow.png 5", "tap 104 810", "expect-image cardImage/button_detail_upgrade.png 10",
@@ -129,7 +129,7 @@ TEST_F(GuideEndToEnd, ANewPlayerIsLedThroughTheWholeTutorial) {
         {"expect-text 我们穿上刚获得的大熊座圣衣吧！ 15", kTapAnywhere,
          // Step 26: the card tab; step 27: the empty armour slot; step 28: the new armour.
          "expect-image homeImage/arrow.png 5", "tap 169 60", "expect-text 阵容 10", "wait 0.6", "tap 454 616",
-         "expect-text 选择装备 - 圣衣 10", "expect-image homeImage/arrow.png 10", "wait 0.4", "tap 540 878",
+         "expect-text 选择装备 - 圣衣 10", "expect-image homeImage/arrow.png 10", "wait 0.4", "tap 540 832",
          "expect-text 新手教程到此结束，我们继续战斗吧！ 10", kTapAnywhere,
          // Step 30: the area opens by itself; its last stage, and the guide is over.
          "expect-text " + kAreaTitle + " 10", "expect-image homeImage/arrow.png 10", "wait 0.3", "tap 320 876"},

@@ -106,6 +106,7 @@ const StepRow kSteps[] = {
     {8, "我们换上刚获得的青铜辉铠使大熊座吧！", nullptr, 0, 0, 0},
     {9, nullptr, "homeImage/nav_button_2_1.png", 1.5f * 102 + 16, 60, 1},
     {10, nullptr, "cardjiaose/card_role_0.png", 104, 568, 0.6f},
+    {12, nullptr, "cardImage/button_battle.png", 640 - 60 - 40, 832, 1.2f},
     {13, "我们实力还不够强，学习下如何升级吧", nullptr, 0, 0, 0},
     {14, nullptr, "cardjiaose/card_role_0.png", 104, 810, 0.6f},
     {15, nullptr, "cardImage/button_detail_change.png", 120, 170, 0.6f},
