@@ -280,6 +280,9 @@ void GXMallBagCell::build(GXProduct* product, bool firstRow, int bagPriceIn, int
         if (delegate_) delegate_->selectedsubLayerWithCell(this, 1);
     });
     buy->setTag(1);
-    buy->setPosition(price->getPositionX() + price->getContentSize().width + 140, y);
+    // 140 right of the price, but never past the row's right edge (a wide price or a narrow
+    // screen would push the button and its caption off the screen).
+    const float rightmost = getContentSize().width - face->getContentSize().width / 2 - 10;
+    buy->setPosition(std::min(price->getPositionX() + price->getContentSize().width + 140, rightmost), y);
     addMenu(buy);
 }

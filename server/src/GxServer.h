@@ -59,6 +59,7 @@ private:
     // Nothing for a verb that is not an event's; else the refusal (empty: done).
     std::optional<std::string> serveEventControl(const std::string& verb, const nlohmann::json& body);
     std::optional<std::string> serveArenaControl(const std::string& verb, const nlohmann::json& body);
+    std::optional<std::string> serveShopControl(const std::string& verb, const nlohmann::json& body);  // GxServerShopControl.cpp
     // Reads a request body of at most --max-body bytes, however it is framed; false when it
     // answered the request itself (too long, broken off).
     bool readBody(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& content);

@@ -90,6 +90,8 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
             world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});
         } else if (auto refusal = serveEventControl(verb, body)) {
             if (!refusal->empty()) return fail(*refusal);
+        } else if (auto shopRefusal = serveShopControl(verb, body)) {
+            if (!shopRefusal->empty()) return fail(*shopRefusal);
         } else {
             return fail("unknown test control " + verb);
         }

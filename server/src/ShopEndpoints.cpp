@@ -1,7 +1,7 @@
 // The shop: its catalogue ("shop/index"), the luck-box draws and the currency exchanges
 // ("shop/luckly_card") and the shop's own products. Draws are random from the server's seed,
 // each draw taking the next number of one stream, so a run with the same seed and the same
-// requests draws the same cards.
+// requests draws the same cards. A test control may choose the next luck-box draw's cards.
 
 #include <algorithm>
 #include <array>
@@ -10,6 +10,7 @@
 #include <random>
 
 #include "GameServer.h"
+#include "ShopEndpoints.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ nlohmann::json productList()
 {
     return nlohmann::json::array({
         {{"name", "扩充背包：背包上限增加" + std::to_string(kBagNumber) + "格"}, {"action", "shop/buy_bag"}, {"btn", "扩充"}, {"price", kBagPrice}},
-        {{"name", "战斗跳过次数增加" + std::to_string(kSkipNumber) + "次"}, {"action", "shop/buy_skip_fight"}, {"btn", "购买"}, {"price", kSkipPrice}},
+        {{"name", "战斗跳过次数增加" + std::to_string(kSkipNumber) + "次"}, {"action", "shop/buy_skip_fight"}, {"btn", "增加"}, {"price", kSkipPrice}},
         {{"name", "新手礼包：白银辉铠使和白银圣衣各一"}, {"action", "shop/buy_pack"}, {"btn", "购买"}, {"price", kPackPrice}},
     });
 }
@@ -156,8 +157,11 @@ private:
     GameAnswer drawBox(GameRequest& request, Player& player, const Box& box, int price)
     {
         if (player.money2 < price) return {refusal(GameServer::kNeedRecharge, "晶石不足，是否前往充值？")};
-        std::vector<const CardType*> cards;
-        for (int i = 0; i < box.draws && i < kMaxCardsPerAnswer; ++i) {
+        // A test may have chosen this draw's cards; they replace the random ones.
+        std::vector<const CardType*> cards = request.world.takeForcedDraw();
+        const bool chosen = !cards.empty();
+        const int draws = chosen ? 0 : box.draws;
+        for (int i = 0; i < draws && i < kMaxCardsPerAnswer; ++i) {
             // The last draw of a box that promises a quality gives it when none came before.
             const bool promised = i == box.draws - 1 && std::none_of(cards.begin(), cards.end(), [&](const CardType* c) {
                                       return c->sort >= box.leastSort;
@@ -169,7 +173,10 @@ private:
         }
         for (int type : {kHero, kArmour}) {
             const int count = static_cast<int>(std::count_if(cards.begin(), cards.end(), [&](const CardType* c) { return c->type == type; }));
-            if (!bagHasRoom(player, type, count)) return {refusal(0, "背包已满，请先整理背包")};
+            if (!bagHasRoom(player, type, count)) {
+                if (chosen) request.world.forceNextDraw(cards);  // for the draw that is made
+                return {refusal(0, "背包已满，请先整理背包")};
+            }
         }
         player.money2 -= price;
         return withCards(request, player, cards);
@@ -202,6 +209,18 @@ GameServer::Handler crystalProduct(int price, int Player::*figure, int amount)
 }
 
 }  // namespace
+
+int affordableExchanges(const Player& player)
+{
+    int affordable = 0;
+    for (int tier = 1; tier <= 3; ++tier) {
+        const int heroPrice = priceOf("r" + std::to_string(tier));
+        const int armourPrice = priceOf("e" + std::to_string(tier));
+        affordable += heroPrice > 0 && player.moneyS[tier - 1] >= heroPrice;
+        affordable += armourPrice > 0 && player.moneyP[tier - 1] >= armourPrice;
+    }
+    return affordable;
+}
 
 void addShopEndpoints(GameServer& server, std::uint64_t seed)
 {

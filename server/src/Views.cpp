@@ -2,6 +2,7 @@
 
 #include "MessageEndpoints.h"
 #include "RewardEndpoints.h"
+#include "ShopEndpoints.h"
 
 namespace views {
 
@@ -85,7 +86,7 @@ nlohmann::json userdata(const World& world, const Player& p, const std::string& 
         {"new_award", awardBadges(world, p).award},
         {"new_mission", awardBadges(world, p).mission},
         {"new_message", newMessages(world, p)},
-        {"new_shop", 0},
+        {"new_shop", affordableExchanges(p)},
         {"info", ""},
         {"no_guid", p.noGuide},
         {"bbs", 0},

@@ -1,6 +1,7 @@
 #include "World.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Nicknames.h"
 #include "engine/base/Crypto.h"
@@ -384,4 +385,16 @@ void World::addBroadcast(Broadcast broadcast)
     std::lock_guard lock(broadcastsMutex_);
     std::erase_if(broadcasts_, [&](const Broadcast& b) { return b.id == broadcast.id; });
     broadcasts_.push_back(std::move(broadcast));
+}
+
+void World::forceNextDraw(std::vector<const CardType*> cards)
+{
+    std::lock_guard guard(forcedDrawMutex_);
+    forcedDraw_ = std::move(cards);
+}
+
+std::vector<const CardType*> World::takeForcedDraw()
+{
+    std::lock_guard guard(forcedDrawMutex_);
+    return std::exchange(forcedDraw_, {});
 }

@@ -148,6 +148,11 @@ public:
     std::vector<Broadcast> broadcasts() const;
     void addBroadcast(Broadcast broadcast);
 
+    // A test control's choice for the next luck-box draw: exactly these cards (catalogue
+    // entries) instead of random ones. Taking it disarms it; nothing armed gives an empty list.
+    void forceNextDraw(std::vector<const CardType*> cards);
+    std::vector<const CardType*> takeForcedDraw();
+
 private:
     struct Entry {
         Player player;
@@ -183,6 +188,8 @@ private:
     std::map<std::string, int> receiptOwners_;  // every credited order and the player it went to
     mutable std::mutex broadcastsMutex_;
     std::vector<Broadcast> broadcasts_;
+    std::mutex forcedDrawMutex_;
+    std::vector<const CardType*> forcedDraw_;
     bool tutorialForNewRoles_ = true;
     std::string storeSecret_;
     std::unique_ptr<StateStore> store_;

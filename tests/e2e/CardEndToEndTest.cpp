@@ -15,21 +15,6 @@ namespace {
 using CardEndToEnd = e2e::EndToEndTest;
 using nlohmann::json;
 
-// The bodies of the logged requests to this path, in order, the token cut off.
-std::vector<std::string> bodiesOf(const e2e::fs::path& log, const std::string& path) {
-    std::vector<std::string> bodies;
-    std::ifstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-        const json entry = json::parse(line, nullptr, false);
-        if (!entry.is_object() || entry.value("path", "") != "/" + path) continue;
-        std::string body = entry.value("body", "");
-        body = body.substr(0, body.find("&token="));
-        bodies.push_back(body);
-    }
-    return bodies;
-}
-
 TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
     const e2e::fs::path log = dir_ / "requests.jsonl";
     e2e::ServerProcess server(dir_ / "world.sqlite", log);
@@ -84,18 +69,18 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                       }));
     ASSERT_EQ(cards.exitCode, 0) << cards.output;
 
-    EXPECT_EQ(bodiesOf(log, "card/bag_list"), (std::vector<std::string>{"type=1", "type=2"}));
-    const auto sales = bodiesOf(log, "card/sale_role");
+    EXPECT_EQ(e2e::loggedBodies(log, "card/bag_list"), (std::vector<std::string>{"type=1", "type=2"}));
+    const auto sales = e2e::loggedBodies(log, "card/sale_role");
     ASSERT_EQ(sales.size(), 1u);
     EXPECT_TRUE(std::regex_match(sales[0], std::regex("bid=[0-9]+"))) << sales[0];
     // Each chooser asks once, and once more when the choice's answer brings the new line-up.
-    EXPECT_EQ(bodiesOf(log, "card/choose_role"), (std::vector<std::string>{"position=2", "position=2"}));
-    const auto heroIn = bodiesOf(log, "card/active_role");
+    EXPECT_EQ(e2e::loggedBodies(log, "card/choose_role"), (std::vector<std::string>{"position=2", "position=2"}));
+    const auto heroIn = e2e::loggedBodies(log, "card/active_role");
     ASSERT_EQ(heroIn.size(), 1u);
     EXPECT_TRUE(std::regex_match(heroIn[0], std::regex("position=3&bid=[0-9]+"))) << heroIn[0];
     // The tile tapped is the stone slot of the position just filled (the third).
-    EXPECT_EQ(bodiesOf(log, "card/choose_equip_2"), (std::vector<std::string>{"", ""}));
-    const auto stoneOn = bodiesOf(log, "card/active_equip_2");
+    EXPECT_EQ(e2e::loggedBodies(log, "card/choose_equip_2"), (std::vector<std::string>{"", ""}));
+    const auto stoneOn = e2e::loggedBodies(log, "card/active_equip_2");
     ASSERT_EQ(stoneOn.size(), 1u);
     EXPECT_TRUE(std::regex_match(stoneOn[0], std::regex("position=3&bid=[0-9]+"))) << stoneOn[0];
 
@@ -128,10 +113,10 @@ TEST_F(CardEndToEnd, SellFillEquipAndTakeOff) {
                                             "quit",
                                         }));
     ASSERT_EQ(takeOff.exitCode, 0) << takeOff.output;
-    const auto detail = bodiesOf(log, "card/card_info");
+    const auto detail = e2e::loggedBodies(log, "card/card_info");
     ASSERT_EQ(detail.size(), 1u);
     EXPECT_TRUE(std::regex_match(detail[0], std::regex("type=3&bid=[0-9]+"))) << detail[0];
-    EXPECT_EQ(bodiesOf(log, "card/off_equip_2"), std::vector<std::string>{"position=3"});
+    EXPECT_EQ(e2e::loggedBodies(log, "card/off_equip_2"), std::vector<std::string>{"position=3"});
 }
 
 }  // namespace

@@ -114,6 +114,20 @@ inline bool postTestControl(int port, const std::string& verb, const std::string
     return sent && status == 200;
 }
 
+// The bodies of the requests to this path in gxserver's request log, in order, the token cut
+// off.
+inline std::vector<std::string> loggedBodies(const fs::path& log, const std::string& path) {
+    std::vector<std::string> bodies;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+        if (!entry.is_object() || entry.value("path", "") != "/" + path) continue;
+        const std::string body = entry.value("body", "");
+        bodies.push_back(body.substr(0, body.find("&token=")));
+    }
+    return bodies;
+}
+
 // A script from its lines.
 inline std::string script(std::initializer_list<std::string> lines) {
     std::string text;

@@ -1,6 +1,6 @@
 // The shop's paths: the catalogue, the seeded luck-box draws, the exchanges and their
 // currencies, the products, and the refusals (which currency lacks decides the status).
-#include "TestSupport.h"
+#include "ServerHarness.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(ShopEndpoints, TheCatalogueHasPricesForEveryKeyAndTheServersProducts)
 TEST(ShopEndpoints, DrawsCostCrystalsGiveNewCardsAndFollowTheSeed)
 {
     auto drawsOf = [](std::uint64_t seed) {
-        test::Game game;
+        test::Game game(seed);
         std::vector<int> cids;
         const std::string token = game.signUp();
         Player& player = playerOf(game);
@@ -59,10 +59,10 @@ TEST(ShopEndpoints, DrawsCostCrystalsGiveNewCardsAndFollowTheSeed)
                 EXPECT_TRUE(card.contains(member)) << member;
             cids.push_back(card["cid"]);
         }
-        (void)seed;
         return cids;
     };
     EXPECT_EQ(drawsOf(1), drawsOf(1));
+    EXPECT_NE(drawsOf(1), drawsOf(2));
 }
 
 TEST(ShopEndpoints, EachKeyIsPaidInItsOwnCurrencyAndRefusalsSayWhatLacks)
@@ -210,4 +210,90 @@ TEST(ShopEndpoints, TheOldExchangeTakesExactlyItsDistinctOwnSpareHeroes)
     EXPECT_EQ(player.cards.size(), owned - 4 + 1);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(player.card(bids[i]), nullptr);
     (void)other;
+}
+
+TEST(ShopEndpoints, NewShopCountsTheExchangesTheCurrenciesPayFor)
+{
+    test::Game game;
+    const std::string token = game.signUp();
+    Player& player = playerOf(game);
+    auto newShop = [&] { return game.post("shop/index", "&token=" + token)["userdata"]["new_shop"].get<int>(); };
+    const auto prices = game.post("shop/index", "&token=" + token)["price_list"];
+    const int r1 = prices["r1"], r2 = prices["r2"], e3 = prices["e3"];
+
+    player.moneyS = {0, 0, 0, 0};
+    player.moneyP = {0, 0, 0, 0};
+    EXPECT_EQ(newShop(), 0);
+    player.moneyS = {r1, r2 - 1, 0, 1000};  // the god souls buy none of these
+    EXPECT_EQ(newShop(), 1);
+    player.moneyS = {1000, 1000, 1000, 0};
+    player.moneyP = {1000, 1000, 1000, 0};
+    EXPECT_EQ(newShop(), 6);
+    player.moneyS = {r1, 0, 0, 0};
+    player.moneyP = {0, 0, e3, 0};
+    EXPECT_EQ(newShop(), 2);
+    // The exchange's own answer carries the count after the payment.
+    auto exchanged = draw(game, token, "r1");
+    ASSERT_EQ(exchanged["ok"], 1) << exchanged.dump();
+    EXPECT_EQ(exchanged["userdata"]["new_shop"], 1);
+}
+
+TEST(ShopEndpoints, AChosenDrawRefusedForAFullBagWaitsForTheDrawThatIsMade)
+{
+    test::Game game;
+    const std::string token = game.signUp();
+    Player& player = playerOf(game);
+    player.money2 = 1000;
+    const CardType* hero = game.world.catalogue().cardsOfKind(kHero).back();
+    game.world.forceNextDraw({hero});
+    const int bag = player.maxBag;
+    player.maxBag = static_cast<int>(std::count_if(player.cards.begin(), player.cards.end(),
+                                                   [](const OwnedCard& card) { return card.type == kHero; }));
+    EXPECT_EQ(draw(game, token, "m1")["ok"], 0);
+    EXPECT_EQ(player.money2, 1000);
+    player.maxBag = bag;
+    auto made = draw(game, token, "m1");
+    ASSERT_EQ(made["award_card"].size(), 1u) << made.dump();
+    EXPECT_EQ(made["award_card"][0]["cid"], hero->cid);
+}
+
+TEST(ShopControls, ATestChoosesTheNextDrawAndSetsCurrencies)
+{
+    test::RunningServer running;
+    const std::string token = running.signUp("小明", "p1")["token"];
+    running.control("currencies", {{"nickname", "小明"}, {"v_money2", 2000}, {"v_money_s1", 10}, {"v_money_p4", -5}});
+    auto index = running.post("shop/index", "&token=" + token);
+    EXPECT_EQ(index["userdata"]["v_money2"], 2000);
+    EXPECT_EQ(index["userdata"]["v_money_s1"], 10);
+    EXPECT_EQ(index["userdata"]["v_money_p4"], 0);
+    EXPECT_EQ(index["userdata"]["new_shop"], 1);
+
+    const Catalogue& catalogue = running.server->world().catalogue();
+    const CardType* hero = catalogue.cardsOfKind(kHero).back();
+    const CardType* armour = catalogue.cardsOfKind(kArmour).front();
+    running.control("shop_draw", {{"cards", {{{"type", kHero}, {"cid", hero->cid}}, {{"type", kArmour}, {"cid", armour->cid}}}}});
+    // The chosen cards replace the box's own number of draws, once.
+    auto chosen = running.post("shop/luckly_card", "ver=1.5.0&type=m10&token=" + token);
+    ASSERT_EQ(chosen["ok"], 1) << chosen.dump();
+    ASSERT_EQ(chosen["award_card"].size(), 2u);
+    EXPECT_EQ(chosen["award_card"][0]["cid"], hero->cid);
+    EXPECT_EQ(chosen["award_card"][0]["name"], hero->name);
+    EXPECT_EQ(chosen["award_card"][1]["cid"], armour->cid);
+    EXPECT_EQ(chosen["userdata"]["v_money2"], 2000 - index["price_list"]["m10"].get<int>());
+    EXPECT_EQ(running.post("shop/luckly_card", "ver=1.5.0&type=m10&token=" + token)["award_card"].size(), 10u);
+
+    for (const char* refused : {R"({})", R"({"cards":[]})", R"({"cards":[{"type":1,"cid":999999}]})",
+                                R"({"cards":[{"type":1}]})"}) {
+        auto answer = running.http->Post("/_test/shop_draw", refused, "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << refused;
+    }
+    nlohmann::json thirteen = {{"cards", nlohmann::json::array()}};
+    for (int i = 0; i < 13; ++i) thirteen["cards"].push_back({{"type", kHero}, {"cid", hero->cid}});
+    auto answer = running.http->Post("/_test/shop_draw", thirteen.dump(), "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400);
+    answer = running.http->Post("/_test/currencies", R"({"nickname":"无人","v_money2":1})", "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400);
 }

@@ -89,12 +89,13 @@ struct Game {
     ContentRanges ranges = testRanges();
     Catalogue catalogue = *Catalogue::build(ranges).catalogue;
     ManualClock clock;
-    World world{catalogue, clock, ranges["vip"].max};
+    std::uint64_t seed = 1;  // the server's --seed
+    World world{catalogue, clock, ranges["vip"].max, seed};
     Sessions sessions{clock, 3600};
     GameServer server{world, sessions, SocketEndpoint{"127.0.0.1", 8601}};
     PlatformTokens ltokens{server.platform()};
 
-    Game() { world.setStoreSecret(kStoreSecret); }
+    explicit Game(std::uint64_t worldSeed = 1) : seed(worldSeed) { world.setStoreSecret(kStoreSecret); }
 
     nlohmann::json post(const std::string& path, const std::string& body)
     {

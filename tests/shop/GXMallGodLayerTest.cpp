@@ -3,6 +3,8 @@
 // second tap came while the first exchange was out.
 #include "ShopTestSupport.h"
 
+#include <algorithm>
+
 #include "Fight/GXGetCardLayer.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXTableView.h"
@@ -76,6 +78,22 @@ TEST_F(GodExchangeTest, TheCatalogueShowsThreeRowsWithoutTheHiddenItem) {
         for (auto* item : frameworktest::findAll<engine::MenuItem>(god->tableCellAtIndex(table, row))) tags.push_back(item->getTag());
     EXPECT_EQ(tags, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(god->getSoulsItem()->getLabel()->getString(), "x500");
+}
+
+TEST_F(GodExchangeTest, TheVipLineShowsOnlyForALevelWithAPicture) {
+    server->answerOnce(url("shop/product_list_sort_4"), HttpReply::ok(R"({"ok":1,"info":"","product_list":[
+      {"type":1,"cid":5,"ico":5,"sort":3,"star":2,"level":1,"name":"狮子座","price":300,"vip":1,"vip_sale":"VIP1专享"},
+      {"type":1,"cid":6,"ico":6,"sort":3,"star":2,"level":1,"name":"处女座","price":350,"vip":99,"vip_sale":"VIP99专享"},
+      {"type":1,"cid":7,"ico":7,"sort":3,"star":2,"level":1,"name":"天秤座","price":400,"vip":2}]})"));
+    openShop(R"({"ok":1,"price_list":{"m1":100,"m10":900},"product_list":[]})");
+    auto* god = dynamic_cast<GXMallGodLayer*>(pressArmourRow(GXMallEquip1Cell::kGodExchangeTag));
+    ASSERT_NE(god, nullptr);
+    std::vector<std::string> texts;
+    for (auto* label : frameworktest::findAll<engine::Label>(god->tableCellAtIndex(god->getTableView(), 0)))
+        texts.push_back(label->getString());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "VIP1专享"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "VIP99专享"), 0) << "no picture for VIP 99";
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "兑换"), 3) << "every item keeps its button";
 }
 
 TEST_F(GodExchangeTest, TheServersQuestionThenConfirmBuysTheChosenCard) {

@@ -109,6 +109,10 @@ TEST_F(MallTest, TheCatalogueBuildsTwoBoxesBadgesAndRowHeights) {
     EXPECT_EQ(badgeOf(0, 2), "");   // 250 / 900
     EXPECT_EQ(badgeOf(2, 0), "1");  // 10 souls / 10
     EXPECT_EQ(badgeOf(3, 2), "");   // price 0: no badge
+    // A product's button stays inside its row (140 right of the price would end past it).
+    engine::MenuItem* buy = buttonOf(4, 1);
+    ASSERT_NE(buy, nullptr);
+    EXPECT_LE(buy->getPositionX() + buy->getContentSize().width / 2, 640);
 }
 
 TEST_F(MallTest, BadgeCountsAndTheFirstPurchaseAndOldExchangeRows) {
@@ -130,6 +134,25 @@ TEST_F(MallTest, BadgeCountsAndTheFirstPurchaseAndOldExchangeRows) {
     mall->postURL("shop/index", "");
     run(0.2);
     EXPECT_EQ(mall->getIsFirst(), 1);
+}
+
+TEST_F(MallTest, ExchangesTheCurrenciesPayForOpenTheShopAtTheExchangeRows) {
+    user->setNewShop(0);
+    GXMall* mall = openShop();
+    ASSERT_NE(mall, nullptr);
+    EXPECT_EQ(mall->getTableView()->getContentOffset().y, mall->getTableView()->minContainerOffset().y);
+    // The shop is built anew each time its tab is chosen. With exchanges to afford, the
+    // content's top lies this far above the view's top: the reported heights of rows 0 and 1
+    // and a margin (675 + 135 + 60).
+    tapTab(GXMainScene::kHomeTab);
+    run(0.5);
+    user->setNewShop(2);
+    server->answerOnce(url("shop/index"), HttpReply::ok(kIndex));
+    tapTab(GXMainScene::kShopTab);
+    run(0.5);
+    mall = shop();
+    ASSERT_NE(mall, nullptr);
+    EXPECT_EQ(mall->getTableView()->getContentOffset().y, mall->getTableView()->minContainerOffset().y + 870);
 }
 
 TEST_F(MallTest, ADrawSendsItsKeyPresentsTheCardInBoxModeAndKeepsTheList) {
