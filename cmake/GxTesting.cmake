@@ -1,12 +1,40 @@
-# gx_add_test(NAME name LABEL unit|threaded|e2e SOURCES ... LIBS ...)
+# gx_add_test(NAME name LABEL unit|threaded|e2e SOURCES ... LIBS ... [OWN_PCH])
+# OWN_PCH: the suite's libraries bring preprocessor flags of their own (SDL's feature macros),
+# so it compiles the common header for itself instead of reusing the shared one.
 # One GoogleTest binary per suite; every test case becomes a ctest entry carrying the label,
 # so trees can pick what they run: the thread-sanitizer tree runs only "threaded".
 include(GoogleTest)
+
+# Test code is compiled without optimisation (the code under test keeps the tree's own flags),
+# and every suite reuses one precompiled header of GoogleTest, the JSON library and the common
+# standard headers: parsing and optimising those once per file was most of a tree's build time.
+add_library(gx_test_flags INTERFACE)
+target_compile_options(gx_test_flags INTERFACE -O0)
+target_link_libraries(gx_test_flags INTERFACE gx_build_flags GTest::gtest GTest::gmock
+  nlohmann_json::nlohmann_json)
+
+function(gx_add_test_precompiled_header)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/gx_test_pch.cpp)
+  # An executable like the suites, so that the header is compiled for the same kind of code.
+  file(WRITE ${source} "// Only carries the precompiled header the suites reuse.\nint main() { return 0; }\n")
+  add_executable(gx_test_pch ${source})
+  target_link_libraries(gx_test_pch PRIVATE gx_test_flags)
+  target_precompile_headers(gx_test_pch PRIVATE ${GX_TEST_PCH_HEADERS})
+endfunction()
+set(GX_TEST_PCH_HEADERS
+  <gtest/gtest.h> <nlohmann/json.hpp>
+  <algorithm> <atomic> <chrono> <filesystem> <fstream> <functional> <map> <memory>
+  <optional> <regex> <set> <sstream> <string> <thread> <vector>)
+
 function(gx_add_test)
-  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "OWN_PCH" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  gx_target_defaults(${T_NAME})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gx_test_flags GTest::gtest_main)
+  if(T_OWN_PCH)
+    target_precompile_headers(${T_NAME} PRIVATE ${GX_TEST_PCH_HEADERS})
+  else()
+    target_precompile_headers(${T_NAME} REUSE_FROM gx_test_pch)
+  endif()
   # Helpers shared by suites of several areas: "support/…".
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs every fuzzer of the clang fuzz tree, sharing a total time budget.
+# Runs every fuzzer of the clang address+undefined tree, sharing a total time budget.
 # Usage: scripts/fuzz.sh [TOTAL_SECONDS]   (default 60; the tree is built by scripts/test.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TOTAL=${1:-60}
-mapfile -t fuzzers < <(find build-fuzz/fuzz -maxdepth 1 -type f -executable 2>/dev/null | sort)
+mapfile -t fuzzers < <(find build-asan/fuzz -maxdepth 1 -type f -executable 2>/dev/null | sort)
 if [ ${#fuzzers[@]} -eq 0 ]; then
   echo "fuzz: no fuzzers built"
   exit 0
@@ -21,8 +21,8 @@ for f in "${fuzzers[@]}"; do
   # New inputs go to the temporary corpus; the seeds in the repository are only read.
   "$f" -max_total_time="$EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$work/$name-" "$work/$name" ${seeds:+"$seeds"} 2>&1 | tail -n 12 || {
-      echo "fuzz: $name failed; the crashing input is kept in build-fuzz/"
-      cp "$work/$name"-* build-fuzz/ 2>/dev/null || true
+      echo "fuzz: $name failed; the crashing input is kept in build-asan/"
+      cp "$work/$name"-* build-asan/ 2>/dev/null || true
       exit 1
     }
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal tree runs all suites, the address+undefined tree
-# the unit and screen suites, the thread-sanitizer tree the threaded suites, and a clang tree
-# runs the fuzzers for 60 s in all.
+# Builds and runs every test: the normal tree runs all suites, a clang tree with the address and
+# undefined-behaviour sanitizers runs the unit and screen suites and then the fuzzers for 60 s in
+# all, and the thread-sanitizer tree runs the threaded suites.
 # Usage: scripts/test.sh [--fast]   (--fast: normal tree only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,12 +28,14 @@ ctest --test-dir build --output-on-failure -j "$JOBS" --no-tests=error --timeout
 
 [ "${1:-}" = "--fast" ] && exit 0
 
-step "address+undefined build (tests only)"
+step "address+undefined build (clang: tests and fuzzers)"
 cmake --preset asan -DGX_WERROR=$WERROR >/dev/null
-cmake --build --preset asan -j "$JOBS" --target gx_unit_tests gx_screen_tests
+cmake --build --preset asan -j "$JOBS" --target gx_unit_tests gx_screen_tests gx_fuzzers
 step "unit and screen tests (address+undefined)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L 'unit|screen' --no-tests=ignore --timeout 300
+step "fuzzing (60 s in all)"
+scripts/fuzz.sh 60
 
 step "thread-sanitizer build (tests only)"
 cmake --preset tsan -DGX_WERROR=$WERROR >/dev/null
@@ -41,11 +43,5 @@ cmake --build --preset tsan -j "$JOBS" --target gx_threaded_tests
 step "threaded tests (thread sanitizer)"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L threaded --no-tests=ignore --timeout 300
-
-step "fuzz build (clang, address+undefined)"
-cmake --preset fuzz -DGX_WERROR=$WERROR >/dev/null
-cmake --build --preset fuzz -j "$JOBS" --target gx_fuzzers
-step "fuzzing (60 s in all)"
-scripts/fuzz.sh 60
 
 step "all tests passed"

@@ -1,5 +1,7 @@
 #include "Boss/BossCell1.h"
 
+#include <algorithm>
+
 #include "Boss/GXCountdownText.h"
 #include "Framework/GXTableCellDelegate.h"
 #include "Framework/GXTools.h"
@@ -43,6 +45,14 @@ engine::Label* boxedLabel(float size, float width, float height) {
 engine::Sprite* pictureOrEmpty(const std::string& file) {
     if (engine::Sprite* sprite = engine::Sprite::create(file)) return sprite;
     return engine::Sprite::create();
+}
+
+// The largest scale at which the label's longest line stays within its box: a long line at a
+// larger scale would run off the screen.
+float widthFit(const engine::Label* label) {
+    float widest = 0;
+    for (const engine::TextLine& line : label->getLayout().lines) widest = std::max(widest, line.width);
+    return widest > 0 ? label->getDimensions().width / widest : 1;
 }
 
 GXFightRecord* recordAt(engine::Array* records, size_t i) {
@@ -251,7 +261,7 @@ void BossCell1::setWorldLines(engine::Array* records, bool pulseLast) {
         GXFightRecord* record = i < filled ? recordAt(records, first + static_cast<size_t>(i)) : nullptr;
         const float scale = record ? record->getscale() : 1;
         worldLines[i]->stopAllActions();
-        worldLines[i]->setScale(scale);
+        worldLines[i]->setScale(std::min(scale, widthFit(worldLines[i])));
         worldLines[i]->setPosition(10, top);
         top -= kWorldLineHeight * scale;
     }

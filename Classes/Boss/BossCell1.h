@@ -48,8 +48,9 @@ public:
     void updateTime(Boss* boss);
 
     // Entry i of each list goes to line i; lines past the list's end are emptied. World lines
-    // take their record's scale and a row as tall; when larger lines leave no room for all,
-    // the newest that fit are shown. The last one pulses when asked (new lines came).
+    // take their record's scale (less when the line would not fit the row's width) and a row
+    // as tall; when larger lines leave no room for all, the newest that fit are shown. The
+    // last one pulses when asked (new lines came).
     void setWorldLines(engine::Array* records, bool pulseLast);
     void setMyLines(engine::Array* records);
     void setTopLines(engine::Array* records);

@@ -98,11 +98,24 @@ void GXBossFightLayer::smallCosmosAnimationfinish(int side) {
     GXFightFloatLayer1::smallCosmosAnimationfinish(side);
 }
 
+void GXBossFightLayer::boutEntryAnimation() {
+    if (boutCount() > 0) {
+        GXFightFloatLayer1::boutEntryAnimation();
+        return;
+    }
+    // A record without a bout has nothing to play (and no bout lost to show): its result only.
+    finishBouts();
+}
+
 void GXBossFightLayer::cardfightEndAnimation() {
     if (boutIndex + 1 < boutCount()) {
         GXFightFloatLayer1::cardfightEndAnimation();
         return;
     }
+    finishBouts();
+}
+
+void GXBossFightLayer::finishBouts() {
     // After the last bout: no score screen, the bonus at once.
     stopTotalCounters();
     boutIndex = boutCount();

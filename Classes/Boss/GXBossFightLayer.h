@@ -34,6 +34,7 @@ public:
     void setFloatLayerType(int type) override;
     void initFightHeader(float fade) override;
     void updateLeftTotalFightValueAnimation(float dt) override;
+    void boutEntryAnimation() override;
     void smallCosmosAnimationfinish(int side) override;
     void cardfightEndAnimation() override;
     void calculateResultAnimation2() override;
@@ -47,6 +48,7 @@ protected:
 
 private:
     void updateBlood();
+    void finishBouts();
 
     int bossBloodAtStart = 0;
     int bossBlood = 0;

@@ -114,8 +114,9 @@ void GXBossScene::updatexdlTime(float) {
 
 void GXBossScene::updateTime(float) {
     if (!tableView || !boss_) return;
-    if (boss_->getbossStartCountdown() < 1) {
-        boss_->setBossState(1);
+    if (boss_->getBossState() == 0 && boss_->getbossStartCountdown() < 1) boss_->setBossState(1);
+    // The opening is one refetch, whether the countdown ran out or a push told it first.
+    if (boss_->getBossState() != 0) {
         unschedule(&GXBossScene::updateTime);
         requestIndex();
     }

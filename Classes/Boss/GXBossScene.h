@@ -17,8 +17,9 @@
 //  - blood and state change the known boss; pushes change nothing else of it.
 //
 // Timers (1 s): the action-point label, fed by the user clock; the countdown while the boss
-// is not open, which refetches "wbb/index" once when it runs out. A return to the foreground
-// refetches too, since timers stood still in the background.
+// is not open, which refetches "wbb/index" once when it runs out, or on its next tick when a
+// push has told of the opening first (the server's clock may be a moment ahead). A return to
+// the foreground refetches too, since timers stood still in the background.
 
 #include <memory>
 #include <string>

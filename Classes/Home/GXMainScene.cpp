@@ -8,6 +8,7 @@
 #include "Card/GXCardDetailLayer.h"
 #include "Card/GXCardLayer.h"
 #include "Card/GXCardListLayer.h"
+#include "Arena/GXArenaLayer.h"
 #include "Arena/GXFloatArenaRankListLayer.h"
 #include "Arena/GXSignRankListLayer.h"
 #include "Fight/GXFightLayer.h"
@@ -15,12 +16,16 @@
 #include "Fight/GXFightSecLevelLayer.h"
 #include "Fight/GXScriptLayer.h"
 #include "Framework/GXBuildSettings.h"
+#include "Framework/GXEndpoints.h"
 #include "Framework/GXItemSprite.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXScreenHooks.h"
 #include "Framework/GXSounds.h"
 #include "Home/GXBadge.h"
 #include "Home/GXFloatUserinfoLayer.h"
+#include "Growth/GXEvolveLayer.h"
+#include "Growth/GXStoreComposeLayer.h"
+#include "Growth/GXUpgradeLayer.h"
 #include "Home/GXHomeLayer.h"
 #include "Model/GXUser.h"
 #include "Model/Part.h"
@@ -65,6 +70,7 @@ constexpr int kDialogueZ = 30;  // over everything of the hub
 // Tabs 2 and 3 leave this much of the content root free at its top.
 constexpr float kTabTopMargin = 16;
 constexpr int kDetailZ = 6;  // the card detail covers the top bar
+constexpr int kSlideActionTag = 0x51de;  // the move of a screen sliding in (pushed or a tab)
 constexpr float kPushedListWidth = 640;
 constexpr const char* kTitleFont = "Helvetica-Bold";
 constexpr engine::Color3B kCurrencyColour{250, 247, 145};
@@ -318,7 +324,7 @@ void GXMainScene::pushLayer(GXBaseLayer* layer, float duration) {
     if (!layer) return;
     // The content root places every screen; it is the first layer pushed and places itself.
     const engine::Point target = contentRoot->getPosition();
-    if (GXBaseLayer* top = topLayer()) top->removeFromParentAndCleanup(false);
+    coverTopLayer();
     MPopLayerStack_->addObject(layer);
     if (MPopLayerStack_->count() > 1) engine::logMilestone("screen: %s", layer->kind());
     layer->setAnchorPoint({0, 1});
@@ -329,7 +335,25 @@ void GXMainScene::pushLayer(GXBaseLayer* layer, float duration) {
         return;
     }
     layer->setPosition(target.x + getContentSize().width, target.y);
-    layer->runAction(engine::MoveTo::create(duration, target));
+    layer->runAction(engine::MoveTo::create(duration, target))->setTag(kSlideActionTag);
+}
+
+void GXMainScene::coverTopLayer() {
+    GXBaseLayer* top = topLayer();
+    if (!top) return;
+    // Detached, a screen still sliding in would stop half-way and finish its slide only when
+    // it is shown again: it comes to rest now (a tab screen inside the content root too).
+    settleSlide(top);
+    if (top == contentRoot)
+        for (const auto& screen : contentRoot->getChildren()) settleSlide(screen.get());
+    top->removeFromParentAndCleanup(false);
+}
+
+void GXMainScene::settleSlide(engine::Node* screen) {
+    auto* slide = dynamic_cast<engine::FiniteTimeAction*>(screen->getActionByTag(kSlideActionTag));
+    if (!slide) return;
+    slide->update(1);
+    screen->stopAction(slide);
 }
 
 void GXMainScene::reattach(GXBaseLayer* layer) {
@@ -444,7 +468,7 @@ void GXMainScene::slideTabIn(GXBaseLayer* screen, float y0, float duration) {
         return;
     }
     screen->setPosition(getContentSize().width, y0);
-    screen->runAction(engine::MoveTo::create(duration, target));
+    screen->runAction(engine::MoveTo::create(duration, target))->setTag(kSlideActionTag);
 }
 
 void GXMainScene::switchLayerWithIndex(int index) {
@@ -477,7 +501,15 @@ void GXMainScene::switchLayerWithIndex(int index) {
             stages->layoutSubLayers();
             break;
         }
-        case kArenaTab: notYetAvailable("the arena (tab 4)"); break;
+        case kArenaTab: {
+            GXArenaLayer* arena = GXArenaLayer::create();
+            arena->setLayerDelegate(this);
+            arena->setContentSize(contentRoot->getContentSize());
+            arena->layoutSubLayers();
+            slideTabIn(arena, rootHeight, kTabMoveDuration);
+            arena->postURL(GXPath::ArenaIndex, "");
+            break;
+        }
         case kRankTab: {
             GXSignRankListLayer* signs = GXSignRankListLayer::create();
             signs->setMemberOpener([this](int uid) { goUserinfo(uid); });
@@ -561,7 +593,7 @@ void GXMainScene::goCardDetailWithData(int from, int type, int value, const std:
     detail->postURL("card/card_info", "type=" + std::to_string(type) + "&" + field + "=" + std::to_string(value));
     detail->initDetailMenu();
     // Over the whole window, the top bar included, without the slide.
-    if (GXBaseLayer* top = topLayer()) top->removeFromParentAndCleanup(false);
+    coverTopLayer();
     MPopLayerStack_->addObject(detail);
     detail->setPosition(0, 0);
     addChild(detail, kDetailZ);
@@ -581,13 +613,24 @@ void GXMainScene::goFithtSecondListWithData(int passLevel, Part* part, int partT
     list->layerDidAppear();
     pushLayer(list);
 }
+template <class Screen>
+void GXMainScene::pushGrowthScreen(Screen* screen, const char* path, const std::string& params) {
+    screen->setContentSize({getContentSize().width, contentRoot->getContentSize().height});
+    screen->initSubLayer();
+    pushLayer(screen);
+    screen->postURL(path, params);
+}
 void GXMainScene::goUpdateLevelLayer(int type, const std::string& params) {
-    engine::log("GXMainScene: the level-up screen (type %d, %s) is not in the game yet", type, params.c_str());
+    GXUpgradeLayer* screen = GXUpgradeLayer::create();
+    screen->setCUrUpGradeType(type);
+    pushGrowthScreen(screen, "card/card_update_info", params);
 }
-void GXMainScene::goEvolveLayer(int type, const std::string& params) {
-    engine::log("GXMainScene: the evolution screen (type %d, %s) is not in the game yet", type, params.c_str());
+void GXMainScene::goEvolveLayer(int, const std::string& params) {
+    pushGrowthScreen(GXEvolveLayer::create(), "card/card_evolve_info", params);
 }
-void GXMainScene::goComposeStoreLayer() { notYetAvailable("stone combining"); }
+void GXMainScene::goComposeStoreLayer() {
+    pushGrowthScreen(GXStoreComposeLayer::create(), "card/combin_equip_2_list", "");
+}
 void GXMainScene::goRewardLayer() { pushAwardScreen(GXRewardLayer::create(), {"游戏奖励", "充值奖励", "任务奖励"}); }
 void GXMainScene::goAtlasLayer() { pushAwardScreen(GXAtlasLayer::create(), {"辉铠使", "圣衣"}); }
 void GXMainScene::pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments) {

@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "Arena/GXArenaHub.h"
 #include "Card/GXCardHub.h"
 #include "Fight/GXFightHub.h"
 #include "Fight/GXWordPrintDelegate.h"
@@ -58,6 +59,7 @@ class GXMainScene : public GXBaseScene,
                     public GXCardHub,
                     public GXRewardHub,
                     public GXGuideHub,
+                    public GXArenaHub,
                     public GXWordPrintDelegate {
 public:
     enum Tab { kHomeTab = 1, kCardTab = 2, kFightTab = 3, kArenaTab = 4, kRankTab = 5, kShopTab = 6 };
@@ -150,9 +152,9 @@ public:
     void openBBS();
     void showFollowGiftLayer();
     // Floating layers (over the stack, not on it).
-    void goUserinfo(int uid);
-    void goFloatArenaRankListLayer();
-    void goAwardLayer();
+    void goUserinfo(int uid) override;
+    void goFloatArenaRankListLayer() override;
+    void goAwardLayer() override;
     void payFloatLayer(engine::Array* items);
     void showSignInLayerWithArray(engine::Array* items);
     void showFightFinishAward() override;
@@ -216,6 +218,10 @@ private:
     // back to it (tabs without a tagged screen: none).
     GXBaseLayer* tabScreen(bool homeCardsAndFightsOnly) const;
     void slideTabIn(GXBaseLayer* screen, float y0, float duration);
+    // Detaches the screen on top of the stack (it keeps its state) for one that covers it.
+    void coverTopLayer();
+    // Ends the screen's slide at its destination, if it is still sliding.
+    static void settleSlide(engine::Node* screen);
     // The stage screen of tab 3, opened on the preset segment (or the story areas), sized to
     // the content root less its top margin.
     GXFightLayer* createStageScreen();
@@ -228,6 +234,9 @@ private:
     GXSignInLayer* addSignInFloat(int mode, const char* title);
     // The mailbox or help page, pushed, asking for its list.
     void pushTitledList(GXTitledListLayer* screen, const char* path);
+    // A growth screen sized for the content area, pushed, then asked for its data.
+    template <class Screen>
+    void pushGrowthScreen(Screen* screen, const char* path, const std::string& params);
     void pushAwardScreen(GXRewardLayer* screen, std::initializer_list<const char*> segments);
     void sendTopBarRequest(const std::string& path, const std::string& params, const std::string& tag);
     void sendNextValidation();

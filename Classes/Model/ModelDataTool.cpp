@@ -194,7 +194,7 @@ void applyArenaKeys(Athletics* arena, const JsonValue& value, bool withAwardNo) 
     applyInt(arena, &Athletics::setMyRank, value, "my_rank");
     applyInt(arena, &Athletics::setisAward, value, "is_award");
     if (withAwardNo) applyInt(arena, &Athletics::setAwardNo, value, "award_no");
-    applyInt(arena, &Athletics::setlockTime, value, "lock_time");
+    if (!value["lock_time"].isNull()) arena->startLock(value["lock_time"].getInt());
     applyInt(arena, &Athletics::setBuyTimes, value, "buy_times");
     applyInt(arena, &Athletics::setFightTimes, value, "fight_times");
     applyString(arena, &Athletics::setNotice, value, "notice");

@@ -4,49 +4,33 @@
 // against the 16.7 ms budget of a frame at 60 frames a second. Headless: the draw is not in it.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "BossBench.h"
 #include "Boss/GXBossScene.h"
-#include "Model/GXUser.h"
 #include "Net/GXSocketManager.h"
 #include "Net/SocketMessage.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/network/HttpClient.h"
-#include "engine/network/InProcessHttpTransport.h"
-#include "engine/support/FileUtils.h"
 #include "engine/support/NotificationCenter.h"
-#include "engine/support/UserDefault.h"
 
 namespace {
 
 constexpr int kBurst = 100;
-constexpr double kBudgetSeconds = 1.0 / 60;
 constexpr const char* kIndex = R"({"ok":1,"data":{"boss_blood":900000,"boss_blood_max":1000000,"card_id":1,
     "boss_state":1,"info_one":"普通攻击","info_three":"全力一击","award_info":"奖励"}})";
 
 GXBossScene* openLobby() {
     static GXBossScene* lobby = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "gx-boss-bench").string();
-        std::filesystem::create_directories(dir);
-        engine::FileUtils::resetForTests(dir);
-        engine::FileUtils::shared().addSearchPath(GX_BUILT_RESOURCE_DIR);
-        engine::UserDefault::resetForTests(dir + "/settings.sqlite");
+        bossbench::setUpOnce().answer(std::string(bossbench::kHost) + "wbb/index", engine::HttpReply::ok(kIndex));
         engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        director->setFrameSize({640, 1136});
-        director->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FixedWidth);
-        engine::InProcessHttpTransport& server = engine::InProcessHttpTransport::installShared();
-        GXUser* user = GXUser::sharedInstance();
-        user->setHostName(engine::String::create("gs.bench"));
-        user->setToken(engine::String::create("t"));
-        server.answer("http://gs.bench/wbb/index", engine::HttpReply::ok(kIndex));
         engine::Scene* root = GXBossScene::sceneNode();
-        director->runWithScene(root);
+        if (director->getRunningScene())
+            director->replaceScene(root);
+        else
+            director->runWithScene(root);
         director->runFor(0.2);
         return static_cast<GXBossScene*>(root->getChildren().front().get());
     }();
@@ -81,7 +65,7 @@ void BM_LobbyBurstOfPushedLines(benchmark::State& state) {
     }
     const double perPush = measured / double(state.iterations()) / kBurst;
     state.counters["push_ms"] = perPush * 1000;
-    state.counters["budget_ratio"] = perPush / kBudgetSeconds;
+    state.counters["budget_ratio"] = perPush / bossbench::kBudgetSeconds;
 }
 BENCHMARK(BM_LobbyBurstOfPushedLines)->Unit(benchmark::kMillisecond);
 

@@ -127,8 +127,9 @@ nlohmann::json ArenaLadder::record(int uid)
     const int total = settings_.challengesPerDay + s.boughtToday;
     char status[96];
     std::snprintf(status, sizeof status, "今日剩余挑战 %d/%d 次", challengesLeft(s), total);
+    // The caption under the arena's logo: short enough to end before the ranking button.
     char notice[96];
-    std::snprintf(notice, sizeof notice, "每日%d:%02d发放排名奖励", settings_.settleSecondOfDay / 3600,
+    std::snprintf(notice, sizeof notice, "%d:%02d发放排名奖励", settings_.settleSecondOfDay / 3600,
                   settings_.settleSecondOfDay / 60 % 60);
     return {{"my_rank", rankLocked(uid)}, {"is_award", s.awardDue},  {"award_no", s.awardNo},
             {"lock_time", lockLeft(s)},   {"buy_times", s.buyTimes}, {"fight_times", s.fightsToday},

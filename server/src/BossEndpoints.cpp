@@ -108,6 +108,8 @@ GameAnswer attackBoss(EventEngine& events, GameRequest& request)
         player.money1 += bossfight::kKillMoney;
         fight["award"] = {{"money1", bossfight::kKillMoney}, {"exp", bossfight::kKillExp}};
         answer.levelup = request.world.gainExperience(player, bossfight::kKillExp);
+        answer.awardCards.push_back(
+            views::equip(request.world, request.world.giveCard(player, kHero, bossfight::kKillCardCid)));
     }
     answer.body = {{"ok", 1},
                    {"fight", std::move(fight)},

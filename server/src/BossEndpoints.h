@@ -19,6 +19,7 @@ constexpr int kHeavyType = 3;  // costs three, and every bout strikes three time
 constexpr int kRefillPrice = 20;  // crystals
 constexpr int kKillMoney = 5000;
 constexpr int kKillExp = 50;
+constexpr int kKillCardCid = 1;  // the hero card the killing blow wins (the first sign's)
 
 // The fight record of one attack: each of the player's cards against the boss card, the
 // bonus on the player's side, and c.L the damage dealt (c.R 0). Who wins what is left open

@@ -157,6 +157,7 @@ std::string BossEvent::set(const Override& values)
         schedule_.runFor(now, wanted == 3 ? 0 : countdownMs >= 0 ? countdownMs : schedule_.lengths().runMs);
         advanceTo(now);  // opens it (and for state 3 closes it again)
     }
+    if (values.npcAttackers) npcOn_ = *values.npcAttackers;
     if (values.bloodMax) {
         bloodMax_ = *values.bloodMax;
         blood_ = announced_ == EventPhase::Waiting ? bloodMax_ : std::min(blood_, bloodMax_);
@@ -207,7 +208,7 @@ void BossEvent::advanceTo(std::int64_t nowMs)
             if (nowMs < cycle.openAt) return;
             open(cycle.openAt);
         } else if (announced_ == EventPhase::Running) {
-            if (blood_ > 0 && nextNpcAt_ < cycle.closeAt && nextNpcAt_ <= nowMs)
+            if (npcOn_ && blood_ > 0 && nextNpcAt_ < cycle.closeAt && nextNpcAt_ <= nowMs)
                 npcStrike(nextNpcAt_);
             else if (nowMs >= cycle.closeAt)
                 close();

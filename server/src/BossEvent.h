@@ -79,6 +79,8 @@ public:
         std::optional<int> bloodMax;
         // A new cycle with these phase lengths, starting now (tests compress the schedule).
         std::optional<EventSchedule::Lengths> lengths;
+        // Off: the simulated attackers hold back (tests call npcAttacks() instead); not stored.
+        std::optional<bool> npcAttackers;
     };
     std::string set(const Override& values);
     // Simulated attacks at once (while open), and world lines without any damage.
@@ -124,5 +126,6 @@ private:
     std::map<int, std::deque<nlohmann::json>> ownLines_;
     std::int64_t nextNpcAt_ = 0;
     std::uint64_t npcDraws_ = 0;
+    bool npcOn_ = true;
     nlohmann::json lastResult_;  // the outcome of the last cycle that ended
 };

@@ -93,12 +93,10 @@ GameAnswer cardInfo(GameRequest& request)
         const Player* owner = request.player;
         const OwnedCard* card = owner->card(bid);
         if (!card) {
-            // Another player's card: read under that player's lock, and look again there.
-            owner = world.findCard(bid).first;
-            if (owner) {
-                request.lockToRead(*owner);
-                card = owner->card(bid);
-            }
+            // Another player's card: read under that player's lock.
+            owner = world.cardOwner(bid);
+            if (owner && owner != request.player) request.lockToRead(*owner);
+            card = owner ? owner->card(bid) : nullptr;
         }
         if (!card || card->type != type) return refusal(CardWorld::kNoSuchCard);
         return {{{"ok", 1}, {"card_info", views::card(world, *card, owner)}}};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameServer.h"
+#include "MissionEndpoints.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ GameAnswer godExchange(GameRequest& request)
     // Recharging does not bring god currencies: a plain refusal.
     if (currency < item->price) return {{{"ok", 0}, {"msg", item->type == kHero ? "神之战魂不足" : "神之碎片不足"}}};
     currency -= item->price;
+    missionProgress(request.world, player, MissionCounter::Exchanges);
     GameAnswer answer;
     answer.awardCards.push_back(views::equip(request.world, request.world.giveCard(player, item->type, item->cid)));
     answer.changed = &player;
@@ -146,6 +148,7 @@ GameAnswer doOldExchange(GameRequest& request)
             return {{{"ok", 0}, {"msg", "材料卡牌不可用"}}};
     }
     std::erase_if(player.cards, [&](const OwnedCard& card) { return std::find(bids->begin(), bids->end(), card.bid) != bids->end(); });
+    missionProgress(request.world, player, MissionCounter::Exchanges);
     std::vector<const CardType*> gold;
     for (const CardType* hero : request.world.catalogue().cardsOfKind(kHero))
         if (hero->sort == Catalogue::kGoldSort) gold.push_back(hero);

@@ -2,6 +2,7 @@
 
 #include "CardEndpoints.h"
 #include "GiftEndpoints.h"
+#include "GrowthEndpoints.h"
 #include "HubEndpoints.h"
 #include "MessageEndpoints.h"
 #include "MissionEndpoints.h"
@@ -26,13 +27,14 @@ GameServer::GameServer(World& world, Sessions& sessions, SocketEndpoint socket)
     addHubEndpoints(*this);
     addStageEndpoints(*this);
     addCardEndpoints(*this);
+    addGrowthEndpoints(*this);
     addPayEndpoints(*this);
     addShopEndpoints(*this, world.seed());
     addExchangeEndpoints(*this);
     addRewardEndpoints(*this);
     addMissionEndpoints(*this);
     addMessageEndpoints(*this);
-    addGiftEndpoints(*this);
+    addGiftEndpoints(*this, world);
 }
 
 void GameServer::add(const std::string& path, Access access, Envelope envelope, Handler handler)

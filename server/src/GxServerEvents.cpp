@@ -39,6 +39,7 @@ std::optional<std::string> GxServer::serveEventControl(const std::string& verb, 
         values.countdown = optionalInt("countdown");
         values.blood = optionalInt("blood");
         values.bloodMax = optionalInt("blood_max");
+        if (body.contains("npc")) values.npcAttackers = body["npc"].get<bool>();
         if (body.contains("schedule")) {
             const auto& schedule = body["schedule"];
             values.lengths = EventSchedule::Lengths{schedule.at("wait").get<std::int64_t>() * 1000,

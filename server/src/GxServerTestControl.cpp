@@ -59,22 +59,35 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
                                                                 : std::optional(body["packages"].get<std::vector<std::string>>()));
         } else if (verb == "advance") {
             clock_.advance(body.value("seconds", 0));
+        } else if (verb == "level") {
+            if (!body.contains("value")) return fail("level needs \"value\" and \"uid\" or \"nickname\"");
+            auto lock = world_->lock();
+            Player* player = playerNamed();
+            if (!player) return fail("no such player");
+            const Player before = *player;
+            // The experience inside the new level: one short of the next makes the next win level up.
+            player->level = std::clamp(body["value"].get<int>(), 1, World::kMaxPlayerLevel);
+            player->exp = std::clamp(body.value("exp", 0), 0, World::expToNextLevel(player->level) - 1);
+            if (!world_->commit(*player, before)) return fail("the state file refused the change");
+            engine::log("test control: player %d is level %d", player->uid, player->level);
         } else if (verb == "push") {
             if (!body.contains("message") || !body["message"].is_object()) return fail("push needs a \"message\" object");
             if (!events_->push(body.value("uid", 0), body["message"].dump())) return fail("message too long for a frame");
         } else if (verb == "socket_cut") {
             events_->cutNextFrame();
-        } else if (verb == "action_points") {
-            if (!body.contains("value")) return fail("action_points needs \"value\" and \"uid\" or \"nickname\"");
+        } else if (verb == "action_points" || verb == "boss_action_points") {
+            if (!body.contains("value")) return fail(verb + " needs \"value\" and \"uid\" or \"nickname\"");
             auto lock = world_->lock();
             Player* player = playerNamed();
             if (!player) return fail("no such player");
             const Player before = *player;
+            const bool boss = verb == "boss_action_points";
+            ActionPoints& points = boss ? player->wbbAp : player->ap;
             // The regeneration starts over from now: the next point is a whole period away.
-            player->ap.value = std::clamp(body["value"].get<int>(), 0, ActionPoints::kCeiling);
-            player->ap.since = world_->now();
+            points.value = std::clamp(body["value"].get<int>(), 0, boss ? BossActionPoints::kCeiling : ActionPoints::kCeiling);
+            points.since = world_->now();
             if (!world_->commit(*player, before)) return fail("the state file refused the change");
-            engine::log("test control: player %d has %d action points", player->uid, player->ap.value);
+            engine::log("test control: player %d has %d %saction points", player->uid, points.value, boss ? "boss " : "");
         } else if (verb == "vip") {
             if (!body.contains("value")) return fail("vip needs \"value\" and \"uid\" or \"nickname\"");
             auto lock = world_->lock();
@@ -85,6 +98,19 @@ void GxServer::serveTestControl(const std::string& verb, const httplib::Request&
             player->vip = std::clamp(body["value"].get<int>(), 0, world_->vipFor(std::numeric_limits<int>::max()));
             if (!world_->commit(*player, before)) return fail("the state file refused the change");
             engine::log("test control: player %d is VIP %d", player->uid, player->vip);
+        } else if (verb == "give_cards") {
+            if (!body.contains("type") || !body.contains("cid"))
+                return fail("give_cards needs \"type\", \"cid\" and \"uid\" or \"nickname\"");
+            const int type = body["type"].get<int>(), cid = body["cid"].get<int>();
+            const int count = std::clamp(body.value("count", 1), 1, 200);
+            if (!world_->catalogue().find(type, cid)) return fail("no such card in the catalogue");
+            auto lock = world_->lock();
+            Player* player = playerNamed();
+            if (!player) return fail("no such player");
+            const Player before = *player;
+            for (int i = 0; i < count; ++i) world_->giveCard(*player, type, cid);
+            if (!world_->commit(*player, before)) return fail("the state file refused the change");
+            engine::log("test control: player %d got %d cards %d of kind %d", player->uid, count, cid, type);
         } else if (verb == "broadcast") {
             auto lock = world_->lock();
             world_->addBroadcast({body.value("id", "test"), body.value("title", ""), body.value("color", "FFFFFF"), body.value("freq", 1)});

@@ -65,7 +65,8 @@ void to_json(nlohmann::json& json, const Player& p)
             {"missionDay", p.missionDay},     {"signInCount", p.signInCount},
             {"signInDay", p.signInDay},       {"levelUpAwardsCollected", p.levelUpAwardsCollected},
             {"mailsRead", p.mailsRead},       {"mailsCollected", p.mailsCollected},
-            {"mailSince", p.mailSince}};
+            {"mailSince", p.mailSince},
+            {"giftsClaimed", p.giftsClaimed}};
 }
 
 void from_json(const nlohmann::json& json, Player& p)
@@ -121,6 +122,7 @@ void from_json(const nlohmann::json& json, Player& p)
     read("mailsRead", p.mailsRead);
     read("mailsCollected", p.mailsCollected);
     read("mailSince", p.mailSince);
+    read("giftsClaimed", p.giftsClaimed);
 }
 
 namespace {

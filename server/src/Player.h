@@ -100,6 +100,7 @@ struct Player {
     std::vector<int> mailsRead;                // message ids a list has shown
     std::vector<int> mailsCollected;           // message ids whose attachment was collected
     std::int64_t mailSince = -1;               // when the welcome messages arrived
+    std::vector<int> giftsClaimed;             // ids of the gift codes claimed (not the codes)
 
     const OwnedCard* card(int bid) const;
     OwnedCard* card(int bid);

@@ -14,8 +14,9 @@ RequestLog::RequestLog(const std::string& path)
 
 bool RequestLog::isSecretKey(std::string_view key)
 {
-    static constexpr std::array<std::string_view, 7> secrets = {
-        "token", "ltoken", "sc", "receiptData", "extra", "key", "login_key"};
+    // "cardno": a gift code.
+    static constexpr std::array<std::string_view, 8> secrets = {
+        "token", "ltoken", "sc", "receiptData", "extra", "key", "login_key", "cardno"};
     for (auto secret : secrets)
         if (key == secret) return true;
     return false;

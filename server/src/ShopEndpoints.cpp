@@ -10,6 +10,7 @@
 #include <random>
 
 #include "GameServer.h"
+#include "MissionEndpoints.h"
 #include "ShopEndpoints.h"
 
 namespace {
@@ -138,6 +139,7 @@ public:
         const CardType* kind = draws_.pick(request.world.catalogue(), type, tier);
         if (!kind) return {refusal(0, "没有可兑换的卡牌")};
         currency -= price;
+        missionProgress(request.world, player, MissionCounter::Exchanges);
         return withCards(request, player, {kind});
     }
 
@@ -179,6 +181,7 @@ private:
             }
         }
         player.money2 -= price;
+        missionProgress(request.world, player, MissionCounter::Draws);
         return withCards(request, player, cards);
     }
 

@@ -1,5 +1,6 @@
 #include "Views.h"
 
+#include "CardGrowth.h"
 #include "MessageEndpoints.h"
 #include "RewardEndpoints.h"
 #include "ShopEndpoints.h"
@@ -13,6 +14,21 @@ const CardType& typeOf(const World& world, const OwnedCard& card)
     static const CardType unknown;
     const CardType* type = world.catalogue().find(card.type, card.cid);
     return type ? *type : unknown;
+}
+
+// What the next special-skill level brings, or that there is none.
+std::string actskillNextSkill(const OwnedCard& c)
+{
+    if (!CardGrowth::canUpgradeSkill(c)) return "必杀技已达最高等级";
+    return "必杀技" + std::to_string(c.actskillLevel + 1) + "级：奥义伤害提升至" +
+           std::to_string(100 + 10 * (c.actskillLevel + 1)) + "%";
+}
+
+// What the next star brings, or that there is none.
+std::string nextSkill(const OwnedCard& c)
+{
+    if (!CardGrowth::canEvolve(c)) return "已达最高星级";
+    return "进阶至" + std::to_string(c.star + 1) + "星：战斗力提升10%";
 }
 
 nlohmann::json skills(const CardType& type)
@@ -127,7 +143,8 @@ nlohmann::json equip(const World& world, const OwnedCard& card)
 nlohmann::json card(const World& world, const OwnedCard& c, const Player* owner)
 {
     const CardType& type = typeOf(world, c);
-    const LevelRow* row = world.levelRow(c);
+    const LevelRow values = world.cardValues(c, c.level);
+    const bool hero = c.type == kHero;
     return {
         {"bid", c.bid},
         {"cid", c.cid},
@@ -141,25 +158,25 @@ nlohmann::json card(const World& world, const OwnedCard& c, const Player* owner)
         {"sort", c.sort},
         {"star", c.star},
         {"atk", world.cardAtk(c)},
-        {"atk_min", row ? row->atkMin : 0},
-        {"atk_max", row ? row->atkMax : 0},
+        {"atk_min", values.atkMin},
+        {"atk_max", values.atkMax},
         {"unv", 0},
         {"unvt", type.unvt},
         {"unvact", 0},
-        {"unv_crirate", row ? row->unvCrirate : "0"},
-        {"unv_damrate", row ? row->unvDamrate : "0"},
+        {"unv_crirate", values.unvCrirate.empty() ? "0" : values.unvCrirate},
+        {"unv_damrate", values.unvDamrate.empty() ? "0" : values.unvDamrate},
         {"actskill", type.actskill},
         {"actskill_level", c.actskillLevel},
-        {"actskill_next_skill", c.type == kHero ? "奥义伤害提升至" + std::to_string(100 + 10 * c.actskillLevel) + "%" : ""},
-        {"actskill_upgrade_stuff", c.type == kHero ? "同名辉铠使 x1" : ""},
-        {"next_skill", "进阶后星级 +1"},
-        {"evolve_stuff", "同名卡牌 x1"},
+        {"actskill_next_skill", hero ? actskillNextSkill(c) : ""},
+        {"actskill_upgrade_stuff", hero ? "同品质辉铠使 x1" : ""},
+        {"next_skill", nextSkill(c)},
+        {"evolve_stuff", "需要同名卡牌1张"},
         {"star_skill", type.starSkill},
         {"skill", skills(type)},
         {"actt", type.actt},
         {"active", owner && owner->isActive(c.bid) ? 1 : 0},
         {"card_score", c.cardScore},
-        {"card_score_max", 100},
+        {"card_score_max", CardGrowth::kMaxCardScore},
         {"card_memo", type.memo},
         {"card_desc", type.desc},
         {"info", type.info},
@@ -168,9 +185,9 @@ nlohmann::json card(const World& world, const OwnedCard& c, const Player* owner)
         {"v_money1", type.saleMoney},
         {"v_exp", type.materialExp},
         {"n_money1", type.levelUpMoney},
-        {"upsort_money_1", 1000 * c.sort},
+        {"upsort_money_1", CardGrowth::upsortPrice(c, CardGrowth::kSilver)},
         {"upsort_title_1", "银币提升品质"},
-        {"upsort_money_2", 20 * c.sort},
+        {"upsort_money_2", CardGrowth::upsortPrice(c, CardGrowth::kCrystals)},
         {"upsort_title_2", "晶石提升品质"},
     };
 }

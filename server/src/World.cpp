@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CardGrowth.h"
 #include "Nicknames.h"
 #include "engine/base/Crypto.h"
 #include "engine/base/Log.h"
@@ -36,6 +37,10 @@ bool World::attachStore(std::unique_ptr<StateStore> store, std::string& error, b
     std::lock_guard receipts(receiptsMutex_);
     players_.clear();
     locks_.clear();
+    {
+        std::lock_guard owners(cardOwnersMutex_);
+        cardOwners_.clear();
+    }
     identities_.clear();
     receiptOwners_.clear();
     int nextUid = nextUid_;
@@ -98,6 +103,12 @@ Player* World::find(int uid)
     return found == players_.end() ? nullptr : &found->second.player;
 }
 
+void World::forEachPlayer(const std::function<void(const Player&)>& visit) const
+{
+    std::shared_lock directory(directoryMutex_);
+    for (const auto& [uid, entry] : players_) visit(entry.player);
+}
+
 Player* World::findByIdentity(const std::string& puid, const std::string& udid)
 {
     std::shared_lock directory(directoryMutex_);
@@ -111,6 +122,8 @@ void World::addEntry(Player player)
     identities_.push_back({player.puid, player.udid, player.nickname, player.sign, &entry.player});
     entry.player = std::move(player);
     locks_[&entry.player] = &entry.mutex;
+    std::lock_guard owners(cardOwnersMutex_);
+    for (const OwnedCard& card : entry.player.cards) cardOwners_[card.bid] = &entry.player;
 }
 
 const World::Identity* World::identityOwner(const std::string& puid, const std::string& udid) const
@@ -135,12 +148,11 @@ Player* World::nicknameOwner(const std::string& nickname)
     return nullptr;
 }
 
-std::pair<const Player*, const OwnedCard*> World::findCard(int bid) const
+const Player* World::cardOwner(int bid) const
 {
-    std::shared_lock directory(directoryMutex_);
-    for (const auto& [uid, entry] : players_)
-        if (const OwnedCard* card = entry.player.card(bid)) return {&entry.player, card};
-    return {nullptr, nullptr};
+    std::lock_guard owners(cardOwnersMutex_);
+    const auto found = cardOwners_.find(bid);
+    return found == cardOwners_.end() ? nullptr : found->second;
 }
 
 std::string World::nicknameRefusal(const std::string& nickname)
@@ -171,10 +183,11 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
     player.money1 = 5000;
     player.money2 = 100;
     player.ap.since = now();
-    player.lineup[0].heroBid = giveCard(player, kHero, heroCid).bid;
-    player.lineup[1].heroBid = giveCard(player, kHero, Catalogue::kCompanionHero).bid;
-    for (int cid : Catalogue::kStarterMaterials) giveCard(player, kHero, cid);
-    giveCard(player, kStone, catalogue_.stoneIcos().front());
+    // Not in the world yet: its cards join the bids' directory with it (addEntry).
+    player.lineup[0].heroBid = newCard(player, kHero, heroCid, 1).bid;
+    player.lineup[1].heroBid = newCard(player, kHero, Catalogue::kCompanionHero, 1).bid;
+    for (int cid : Catalogue::kStarterMaterials) newCard(player, kHero, cid, 1);
+    newCard(player, kStone, catalogue_.stoneIcos().front(), 1);
     ++nextUid_;
     if (!save(player)) {
         --nextUid_;  // nobody else creates while the directory is locked
@@ -189,6 +202,14 @@ World::Creation World::createRole(const std::string& puid, const std::string& ud
 
 OwnedCard& World::giveCard(Player& player, int type, int cid, int level)
 {
+    OwnedCard& card = newCard(player, type, cid, level);
+    std::lock_guard owners(cardOwnersMutex_);
+    cardOwners_[card.bid] = &player;
+    return card;
+}
+
+OwnedCard& World::newCard(Player& player, int type, int cid, int level)
+{
     const CardType* kind = catalogue_.find(type, cid);
     player.rememberCard(type, cid);  // before the card joins: the history keeps only new ones
     OwnedCard card;
@@ -200,6 +221,8 @@ OwnedCard& World::giveCard(Player& player, int type, int cid, int level)
     card.sort = kind ? kind->sort : 1;
     const auto& levels = catalogue_.levels(type, card.sort);
     if (level > 1 && level - 2 < static_cast<int>(levels.size())) card.exp = levels[level - 2].exp;
+    // The top level holds no experience beyond its threshold: its bar is full.
+    if (!levels.empty() && level >= static_cast<int>(levels.size())) card.exp = levels.back().exp;
     player.cards.push_back(card);
     return player.cards.back();
 }
@@ -211,19 +234,28 @@ const LevelRow* World::levelRow(const OwnedCard& card) const
     return &rows[std::clamp(card.level, 1, static_cast<int>(rows.size())) - 1];
 }
 
+LevelRow World::cardValues(const OwnedCard& card, int level) const
+{
+    const auto& rows = catalogue_.levels(card.type, card.sort);
+    if (rows.empty()) return {};
+    LevelRow values = rows[std::clamp(level, 1, static_cast<int>(rows.size())) - 1];
+    // Each star adds a tenth, each quality step two hundredths.
+    const auto raise = [&card](int value) { return value * (9 + card.star) * (100 + 2 * card.cardScore) / 1000; };
+    values.atk = raise(values.atk);
+    values.atkMin = raise(values.atkMin);
+    values.atkMax = raise(values.atkMax);
+    return values;
+}
+
 int World::cardAtk(const OwnedCard& card) const
 {
-    const LevelRow* row = levelRow(card);
-    return row ? row->atk * (9 + card.star) / 10 : 0;
+    return cardValues(card, card.level).atk;
 }
 
 int World::expRate(const OwnedCard& card) const
 {
-    const auto& rows = catalogue_.levels(card.type, card.sort);
-    if (rows.empty() || card.level >= static_cast<int>(rows.size())) return 100;
-    const int floor = card.level >= 2 ? rows[card.level - 2].exp : 0;
-    const int ceiling = rows[card.level - 1].exp;
-    return std::clamp((card.exp - floor) * 100 / std::max(1, ceiling - floor), 0, 100);
+    // The client draws the bar from the level table with this formula: both must agree.
+    return CardGrowth::expRate(catalogue_.levels(card.type, card.sort), card.level, card.exp);
 }
 
 World::Power World::positionPower(const Player& player, int position) const
@@ -232,10 +264,9 @@ World::Power World::positionPower(const Player& player, int position) const
     const LineupSlot& slot = player.lineup[position];
     const OwnedCard* hero = player.card(slot.heroBid);
     if (!hero) return power;
-    if (const LevelRow* row = levelRow(*hero)) {
-        power.atkMin = row->atkMin * (9 + hero->star) / 10;
-        power.atkMax = row->atkMax * (9 + hero->star) / 10;
-    }
+    const LevelRow values = cardValues(*hero, hero->level);
+    power.atkMin = values.atkMin;
+    power.atkMax = values.atkMax;
     for (int bid : {slot.armourBid, slot.stoneBid}) {
         if (const OwnedCard* worn = player.card(bid)) {
             power.atkMin += cardAtk(*worn) / 2;

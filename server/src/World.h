@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,11 +69,15 @@ public:
     // Players are never removed, so a pointer stays valid; lock the player (lockPlayer) before
     // reading any of its record.
     Player* find(int uid);
+    // Shows every player to visit. Reads every player: hold lock(), or call before serving.
+    void forEachPlayer(const std::function<void(const Player&)>& visit) const;
     // A platform account key names a player first; without one, the device id does.
     Player* findByIdentity(const std::string& puid, const std::string& udid);
     Player* findByNickname(const std::string& nickname);
-    // Who owns a card of this bid (any player), or nothing. Reads every player: hold lock().
-    std::pair<const Player*, const OwnedCard*> findCard(int bid) const;
+    // The player a card of this bid was given to (any player), or nothing. Only the directory
+    // of bids is read: lock the owner (lockPlayer) and look for the card in its record, which
+    // says whether the card is still there (a sold or used card keeps its entry here).
+    const Player* cardOwner(int bid) const;
 
     struct Creation {
         Player* player = nullptr;
@@ -88,6 +93,7 @@ public:
     static constexpr const char* kSaveFailed = "服务器存档失败，请稍后再试";
     static constexpr int kMaxNicknameCharacters = 8;
 
+    // A new card for a player of the world (call with the player locked).
     OwnedCard& giveCard(Player& player, int type, int cid, int level = 1);
 
     // Line-up figures: hero combat power plus the armour's bonus, per position and in total.
@@ -100,6 +106,9 @@ public:
     int maxLead(const Player& player) const { return player.openPositions; }
     int cardAtk(const OwnedCard& card) const;
     const LevelRow* levelRow(const OwnedCard& card) const;
+    // The card's fight values at a level of its table: the table's, raised by its stars and
+    // its quality (card score). Zero values without a table.
+    LevelRow cardValues(const OwnedCard& card, int level) const;
     int expRate(const OwnedCard& card) const;
 
     static int expToNextLevel(int level) { return 100 * level; }
@@ -168,6 +177,8 @@ private:
         Player* player;
     };
     void addEntry(Player player);  // directory locked
+    // A new card with the next bid, not yet in the bids' directory.
+    OwnedCard& newCard(Player& player, int type, int cid, int level);
     const Identity* identityOwner(const std::string& puid, const std::string& udid) const;  // directory locked
     Player* nicknameOwner(const std::string& nickname);                                  // directory locked
 
@@ -178,6 +189,10 @@ private:
     std::map<int, Entry> players_;
     std::unordered_map<const Player*, std::mutex*> locks_;  // each entry's lock by its player
     std::vector<Identity> identities_;
+    // Each bid ever given and its player. A lock of its own, taken last and held briefly:
+    // cards are given while a player is locked, and bids are looked up without one.
+    mutable std::mutex cardOwnersMutex_;
+    std::unordered_map<int, const Player*> cardOwners_;
     std::atomic<int> nextUid_{1001};
     std::atomic<int> nextBid_{1};
     int maxVip_;

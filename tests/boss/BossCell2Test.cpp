@@ -56,7 +56,7 @@ TEST_F(BossCell2Test, PartsFollowTheRowAndTheBoxWrapsTheText) {
     engine::Label* label = cell->getAwardLabel();
     EXPECT_EQ(label->getString(), kRules);
     EXPECT_EQ(label->getPosition(), Point(30, H - 105));
-    EXPECT_EQ(label->getColor(), engine::Color3B(0, 0, 0));
+    EXPECT_EQ(label->getColor(), (engine::Color3B{0, 0, 0}));
     EXPECT_EQ(label->getContentSize().width, W - 60);
     const engine::Size text = label->getContentSize();
     EXPECT_EQ(cell->getTextBox()->getContentSize(), engine::Size(text.width + 20, text.height + 40));

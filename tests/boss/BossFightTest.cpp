@@ -141,6 +141,18 @@ TEST_F(BossFightTest, TheSkipShowsTheWholeDamageAtOnce)
     EXPECT_EQ(skips[0].body, "&token=tok-secret-42");
 }
 
+TEST_F(BossFightTest, ARecordWithoutABoutGoesStraightToItsResult)
+{
+    GXBossFightLayer* layer = play(R"({"ok":1,"boss_blood":500,"boss_blood_max":1000,"fight":{"a":[],
+        "b":{"V":1,"add_atk":0},"c":{"V":0,"L":0,"R":0},"info":{"L":"小明","R":"暗影魔龙"}}})");
+    const std::vector<int> phases = runToResult(layer, 30);
+    ASSERT_EQ(phases.back(), GXFightFloatLayer1::kTypeLose);
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), GXFightFloatLayer1::kTypeScore), 0);
+    EXPECT_EQ(layer->getLeftTotalLabel()->getString(), "0");
+    EXPECT_EQ(layer->getBloodLabel()->getString(), "500/1000");
+    EXPECT_TRUE(fightScene->getResultColumn()->childrenOfKind<GXCardBt>().empty()) << "no bout, no card";
+}
+
 TEST_F(BossFightTest, WithoutAMaximumTheBarStaysHidden)
 {
     std::string answer = attackAnswer(500, false);

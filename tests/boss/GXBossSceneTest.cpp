@@ -12,6 +12,8 @@
 #include "Boss/BossCell2.h"
 #include "Boss/GXBossFightScene.h"
 #include "Fight/GXFightClock.h"
+#include "Fight/GXGetCardLayer.h"
+#include "Framework/GXScreenHooks.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXTableView.h"
 #include "Model/GXFightRecord.h"
@@ -84,6 +86,19 @@ protected:
         return shown;
     }
 
+    // Taps the attack button with this answer waiting and plays the fight over the lobby to its
+    // end screen; nullptr when no fight reached it.
+    GXBossFightLayer* attackAndPlay(const std::string& answer, int button, int endType) {
+        server->answer(url("fight/wbb_fight"), HttpReply::ok(answer));
+        frameworktest::tapNode(cell()->getAttackButton(button));
+        run(0.6);
+        auto fights = frameworktest::findAll<GXBossFightScene>(director->getRunningScene());
+        if (fights.size() != 1) return nullptr;
+        GXBossFightLayer* playback = fights[0]->getBossLayer();
+        for (double t = 0; t < 60 && playback->getFloatType() != endType; t += 0.1) run(0.1);
+        return playback->getFloatType() == endType ? playback : nullptr;
+    }
+
     engine::RefPtr<GXBossScene> lobby;
 };
 
@@ -112,7 +127,7 @@ TEST_F(BossSceneTest, IndexAnswerFillsTheBossRowAndTheRules) {
     // Own lines go to the front one by one: the array's last shows first.
     EXPECT_EQ(cell()->getMyLine(0)->getString(), "你对BOSS造成了 700 点伤害");
     EXPECT_EQ(cell()->getMyLine(1)->getString(), "你对BOSS造成了 500 点伤害");
-    EXPECT_EQ(cell()->getTopLine(0)->getColor(), engine::Color3B(0xFF, 0x40, 0x40));
+    EXPECT_EQ(cell()->getTopLine(0)->getColor(), (engine::Color3B{0xFF, 0x40, 0x40}));
     EXPECT_EQ(cell()->getWorldLine(1)->getString(), "紫龙 对BOSS造成了 9000 点伤害");
     EXPECT_FLOAT_EQ(lobby->getWordAttackArray()->lastObject() ? static_cast<GXFightRecord*>(lobby->getWordAttackArray()->lastObject())->getscale() : 0, 1.5f);
     auto* rules = dynamic_cast<BossCell2*>(lobby->getTableView()->cellAtIndex(1));
@@ -151,6 +166,19 @@ TEST_F(BossSceneTest, CountdownShowsTheOpeningAndRefetchesOnceWhenItRunsOut) {
     ASSERT_TRUE(cell());
     EXPECT_FALSE(cell()->getCountdownPanel()->isVisible());
     EXPECT_TRUE(cell()->getBloodBar()->isVisible());
+}
+
+TEST_F(BossSceneTest, AnOpeningPushedBeforeTheCountdownRunsOutIsStillOneRefetch) {
+    open(R"({"ok":1,"data":{"boss_blood":1000,"boss_blood_max":1000,"card_id":7,"boss_state":0,"boss_start_countdown":5}})");
+    run(1);
+    server->answer(url("wbb/index"), HttpReply::ok(kLiveBoss));
+    push(R"({"boss_blood":1000,"boss_state":1})");
+    run(1);
+    EXPECT_EQ(server->sentTo(url("wbb/index")).size(), 2u);
+    run(8);
+    EXPECT_EQ(server->sentTo(url("wbb/index")).size(), 2u) << "the countdown stopped with the opening";
+    ASSERT_TRUE(cell());
+    EXPECT_FALSE(cell()->getCountdownPanel()->isVisible());
 }
 
 TEST_F(BossSceneTest, ReturnToTheForegroundRefetchesWhatTheStoppedTimersMissed) {
@@ -241,6 +269,25 @@ TEST_F(BossSceneTest, EachPushMemberChangesOnlyItsPart) {
     EXPECT_EQ(cell()->getStateStamp()->imageName(), "boss/nokill.png");
 }
 
+TEST_F(BossSceneTest, ALargeWorldLineTooLongForTheRowIsMadeSmallerToFit) {
+    open(kLiveBoss);
+    push(R"({"fight_record":[{"title":"斗士 对BOSS造成了 45100 点伤害，击败了BOSS！","color":"FF4040","scale":1.5},
+                             {"title":"短","color":"FFFFFF","scale":1.5}]})");
+    engine::Label* killLine = cell()->getWorldLine(2);
+    ASSERT_EQ(killLine->getString(), "斗士 对BOSS造成了 45100 点伤害，击败了BOSS！");
+    ASSERT_EQ(killLine->getLayout().lines.size(), 1u);
+    EXPECT_LT(killLine->getScale(), 1.5f);
+    EXPECT_LE(killLine->getLayout().lines[0].width * killLine->getScale(), killLine->getDimensions().width + 0.01f);
+    EXPECT_FLOAT_EQ(cell()->getWorldLine(3)->getScale(), 1.5f) << "a short line keeps its scale";
+}
+
+TEST_F(BossSceneTest, WithoutAMaximumTheBarIsEmpty) {
+    open(R"({"ok":1,"data":{"boss_blood":500,"boss_blood_max":0,"card_id":7,"boss_state":1}})");
+    ASSERT_TRUE(cell());
+    EXPECT_FLOAT_EQ(cell()->getBloodBar()->getValue(), 0) << "nothing to divide by";
+    EXPECT_EQ(cell()->getBloodLabel()->getString(), "500/0");
+}
+
 TEST_F(BossSceneTest, ColourTextOfAnotherLengthGivesWhiteAndSaysSo) {
     open(kLiveBoss);
     engine::LogCapture log;
@@ -296,6 +343,33 @@ TEST_F(BossSceneTest, CloseOnceThenLateAnswersChangeNothing) {
     EXPECT_EQ(director->getRunningScene(), hub);
 }
 
+TEST_F(BossSceneTest, TheRechargePromptOpensRechargeAndClosesTheLobby) {
+    int rechargesOpened = 0;
+    GXScreenHooks::setRechargeOpener([&] { ++rechargesOpened; });
+    engine::Scene* hub = engine::Scene::create();
+    director->runWithScene(hub);
+    server->answer(url("wbb/index"), HttpReply::ok(kLiveBoss));
+    server->answer(url("fight/wbb_fight"), HttpReply::ok(R"({"ok":2,"msg":"行动力不足"})"));
+    server->answer(url("shop/buy_wbb_ap"), HttpReply::ok(R"({"ok":100,"msg":"水晶石不足，是否前往充值？"})"));
+    engine::Scene* root = GXBossScene::sceneNode();
+    director->pushScene(root);
+    lobby = frameworktest::findAll<GXBossScene>(root).front();
+    run(0.1);
+    frameworktest::tapNode(cell()->getAttackButton(BossCell1::kAttackOneTag));
+    run(0.1);
+    ASSERT_TRUE(frameworktest::tapButton(frameworktest::alertsOnScreen().at(0), "购买"));
+    run(0.1);
+    auto alerts = frameworktest::alertsOnScreen();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(frameworktest::titleOf(alerts[0]), "水晶石不足，是否前往充值？");
+    ASSERT_TRUE(frameworktest::tapButton(alerts[0], "去充值"));
+    run(0.1);
+    EXPECT_EQ(rechargesOpened, 1);
+    EXPECT_EQ(director->getRunningScene(), hub) << "the lobby closed over the recharge";
+    EXPECT_FALSE(lobby->isLoggedIn());
+    GXScreenHooks::reset();
+}
+
 // One bout of the player against the boss; the answer's "data" is the lobby's.
 std::string attackAnswer(int bloodBefore, bool killed) {
     const std::string v = killed ? "1" : "0";
@@ -312,17 +386,11 @@ TEST_F(BossSceneTest, AnAttackAppliesItsDataThenPlaysItsFightOverTheLobby) {
     GXFightClock::setClock([] { return 0; });
     engine::SdlRenderer* frame = useSoftwareWindow(640, 1136);
     open(kLiveBoss);
-    server->answer(url("fight/wbb_fight"), HttpReply::ok(attackAnswer(600000, false)));
-    frameworktest::tapNode(cell()->getAttackButton(BossCell1::kAttackOneTag));
-    run(0.1);
+    GXBossFightLayer* playback =
+        attackAndPlay(attackAnswer(600000, false), BossCell1::kAttackOneTag, GXFightFloatLayer1::kTypeLose);
+    ASSERT_TRUE(playback);
     EXPECT_EQ(lobby->getMyAtkTotal(), 1535);
     EXPECT_EQ(lobby->getBoss()->getbossBlood(), 599665);
-    run(0.5);
-    auto fights = frameworktest::findAll<GXBossFightScene>(director->getRunningScene());
-    ASSERT_EQ(fights.size(), 1u);
-    GXBossFightLayer* playback = fights[0]->getBossLayer();
-    for (double t = 0; t < 60 && playback->getFloatType() != GXFightFloatLayer1::kTypeLose; t += 0.1) run(0.1);
-    ASSERT_EQ(playback->getFloatType(), GXFightFloatLayer1::kTypeLose);
     EXPECT_EQ(playback->getLeftTotalLabel()->getString(), "335") << "the counter counts what the record says";
     run(1);
     testsupport::expectFrameMatchesReference(*frame, GX_BOSS_REFERENCE_DIR, "boss-fight-survived.png");
@@ -333,18 +401,29 @@ TEST_F(BossSceneTest, AKillingAttackEndsWithTheKillBanner) {
     GXFightClock::setClock([] { return 0; });
     engine::SdlRenderer* frame = useSoftwareWindow(640, 1136);
     open(kLiveBoss);
-    server->answer(url("fight/wbb_fight"), HttpReply::ok(attackAnswer(100, true)));
-    frameworktest::tapNode(cell()->getAttackButton(BossCell1::kAttackThreeTag));
-    run(0.6);
-    auto fights = frameworktest::findAll<GXBossFightScene>(director->getRunningScene());
-    ASSERT_EQ(fights.size(), 1u);
-    GXBossFightLayer* playback = fights[0]->getBossLayer();
-    for (double t = 0; t < 60 && playback->getFloatType() != GXFightFloatLayer1::kTypeWin; t += 0.1) run(0.1);
-    ASSERT_EQ(playback->getFloatType(), GXFightFloatLayer1::kTypeWin);
+    GXBossFightLayer* playback =
+        attackAndPlay(attackAnswer(100, true), BossCell1::kAttackThreeTag, GXFightFloatLayer1::kTypeWin);
+    ASSERT_TRUE(playback);
     EXPECT_EQ(playback->getBloodLabel()->getString(), "0/1000000");
     run(1);
     testsupport::expectFrameMatchesReference(*frame, GX_BOSS_REFERENCE_DIR, "boss-fight-kill.png");
     GXFightClock::setClock(nullptr);
+}
+
+TEST_F(BossSceneTest, TheCardAKillWinsIsShownThenTheLobbyAgain) {
+    open(kLiveBoss);
+    std::string answer = attackAnswer(100, true);
+    answer.insert(answer.rfind('}'), R"(,"award_card":[{"type":1,"cid":1,"ico":1,"sort":3,"star":2,"name":"白羊座"}])");
+    GXBossFightLayer* playback = attackAndPlay(answer, BossCell1::kAttackOneTag, GXFightFloatLayer1::kTypeWin);
+    ASSERT_TRUE(playback);
+    playback->goOn();
+    run(0.1);
+    auto presentations = frameworktest::findAll<GXGetCardLayer>(director->getRunningScene());
+    ASSERT_EQ(presentations.size(), 1u) << "the acquisition screen replaces the fight";
+    run(2);  // the card has grown
+    presentations[0]->goOn();
+    run(0.1);
+    EXPECT_EQ(director->getRunningScene(), lobby->getParent()) << "back to the lobby, not the hub";
 }
 
 TEST_F(BossSceneTest, AnAttackAnswerWithoutABoutOnlyRefreshes) {

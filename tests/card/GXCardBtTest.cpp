@@ -392,7 +392,7 @@ TEST_F(GXCardBtTest, DefeatedCrossAndDimming) {
     ASSERT_TRUE(dim);
     EXPECT_EQ(dim->getZOrder(), 10);
     EXPECT_EQ(dim->getOpacity(), 127);
-    EXPECT_EQ(dim->getColor(), engine::Color3B(0, 0, 0));
+    EXPECT_EQ(dim->getColor(), (engine::Color3B{0, 0, 0}));
     EXPECT_EQ(dim->getContentSize(), GXCardBt::kFaceBox);
     EXPECT_EQ(dim->boundingBox().origin, Point(0, 0));
     EXPECT_TRUE(dim->isVisible());

@@ -123,6 +123,7 @@ TEST_F(CardLayerTest, LineupTapsOpenTheChooserWithTheRowOrTheDetailOfWhatIsThere
     frameworktest::tapNode(itemOf(hero->getQhsMenu()));     // no stone
     frameworktest::tapNode(itemOf(bare->getSyMenu()));      // no armour
     frameworktest::tapNode(itemOf(hero->getCardMenu()));    // the hero
+    EXPECT_EQ(layer->getSelectedIndex(), 0);                  // its row is remembered too
     layer->tableCellTouched(layer->getTableView(), cell(2));  // the empty position
     layer->tableCellTouched(layer->getTableView(), cell(3));  // locked: nothing
     // Positions stay 0-based (the row); the chooser and the server convert.

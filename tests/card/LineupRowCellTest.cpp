@@ -149,7 +149,7 @@ TEST_F(LineupRowCellTest, BondsSitSideBySideAndActiveSkillsAreRed) {
     auto* first = dynamic_cast<engine::Label*>(cell->getRelationLalbels()->objectAtIndex(0));
     auto* second = dynamic_cast<engine::Label*>(cell->getRelationLalbels()->objectAtIndex(1));
     EXPECT_EQ(first->getPosition(), Point(174, 36));
-    EXPECT_EQ(first->getColor(), engine::Color3B(255, 215, 0));
+    EXPECT_EQ(first->getColor(), (engine::Color3B{255, 215, 0}));
     EXPECT_EQ(second->getPosition(), Point(174 + first->getContentSize().width, 36));
     EXPECT_EQ(second->getColor(), GXRightSpriteCell::kTextColour);
     // A new set replaces the old one.

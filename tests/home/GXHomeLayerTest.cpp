@@ -173,19 +173,11 @@ TEST_F(HomeLayerTest, ARefreshWhileTheLastIsPendingIsDropped) {
 TEST_F(HomeLayerTest, ButtonsLeadToTheirScreens) {
     user->setsw_enable(0);
     showHubAfterLogin();
-    struct Case {
-        engine::Menu* menu;
-        int tag;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {home()->getFeatureMenu(), GXHomeLayer::kWarOrCombineTag, "stone combining is not in the game yet"},
-    };
-    for (const Case& c : cases) {
-        engine::LogCapture log;
-        frameworktest::tapNode(c.menu->getChildByTag(c.tag));
-        EXPECT_TRUE(log.contains(c.logged)) << c.tag;
-    }
+    // Without the wars the button combines stones.
+    frameworktest::tapNode(home()->getFeatureMenu()->getChildByTag(GXHomeLayer::kWarOrCombineTag));
+    EXPECT_STREQ(GXMainScene::sharedInstance()->topLayer()->kind(), "GXStoreComposeLayer");
+    EXPECT_EQ(server->sentTo(url("card/combin_equip_2_list")).size(), 1u);
+    GXMainScene::sharedInstance()->popLayer();
     frameworktest::tapNode(home()->getIconMenu()->getChildByTag(GXHomeLayer::kForumTag));
     EXPECT_TRUE(hostWasAsked("openBBS()"));
 

@@ -7,12 +7,16 @@
 
 #include <set>
 
+#include "Arena/GXArenaHeadLayer.h"
+#include "Arena/GXArenaLayer.h"
+#include "Arena/GXFloatArenaRankListLayer.h"
 #include "Card/GXCardDetailLayer.h"
 #include "Card/GXCardLayer.h"
 #include "Card/GXCardListLayer.h"
 #include "Shop/GXPayLayer.h"
 #include "Framework/GXItemSprite.h"
 #include "Model/Award.h"
+#include "Reward/GXFloatAwardLayer.h"
 #include "Reward/GXSignInLayer.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -613,6 +617,34 @@ TEST_F(HubCardScreens, DetailsCoverTheTopBarHoldThePayLockAndChangeTheHeroAfterT
     EXPECT_FALSE(main->isPayButtonLocked());
 }
 
+TEST_F(HubCardScreens, AScreenCoveredWhileItSlidesInComesToRestAtOnce) {
+    user->setTeams(teamsOf({{1, 3, 4, 20, 3}, {0}}));
+    showHubAfterLogin();
+    tapTab(GXMainScene::kCardTab);
+    run(0.05);
+    auto* cards = dynamic_cast<GXCardLayer*>(main->getContentRoot()->getChildByTag(GXCardLayer::kTag));
+    ASSERT_TRUE(cards);
+    const engine::Point rest(1, main->getContentRoot()->getContentSize().height - 16);
+    ASSERT_NE(cards->getPosition(), rest);
+
+    // The detail opened by a tap during the slide; the tab is where it belongs once it closes.
+    main->goCardDetailWithData(0, GXEquipTypeHero, 100, "bid", 0);
+    EXPECT_EQ(cards->getPosition(), rest);
+    EXPECT_EQ(cards->numberOfRunningActions(), 0u);
+    main->popLayer();
+    run(0.05);
+    EXPECT_EQ(cards->getPosition(), rest);
+
+    // A pushed screen covered half-way in by the next one rests where the pushes put screens.
+    CountingLayer* first = CountingLayer::create();
+    main->pushLayer(first);
+    run(0.1);
+    main->pushLayer(CountingLayer::create());
+    EXPECT_EQ(first->getPosition(), main->getContentRoot()->getPosition());
+    main->popLayer();
+    EXPECT_EQ(first->getPosition(), main->getContentRoot()->getPosition());
+}
+
 TEST_F(HubCardScreens, TheHomeGridsEmptySlotOpensItsChooser) {
     user->setTeams(teamsOf({{1, 3, 4, 20, 3}, {0}, {-1}}));
     showHubAfterLogin();
@@ -655,6 +687,30 @@ TEST_F(MainSceneTest, OneSignInFloatAtATimeAndTheLevelUpFloatOnlyWhenDue) {
     EXPECT_EQ(awardFloats(main).front()->getMode(), GXSignInLayer::kLevelUp);
     EXPECT_EQ(user->getdialogAward(), 0);
     EXPECT_EQ(server->sentTo(frameworktest::url("award/levelup_award_list")).size(), 1u);
+}
+
+TEST_F(MainSceneTest, TheArenaTabAsksForTheLadderAndItsHeadOpensTheFloatsOverTheHub) {
+    showHubAfterLogin();
+    server->clearSent();
+    tapTab(GXMainScene::kArenaTab);
+    run(0.3);
+    auto arenas = main->getContentRoot()->childrenOfKind<GXArenaLayer>();
+    ASSERT_EQ(arenas.size(), 1u);
+    EXPECT_EQ(arenas[0]->getContentSize(), main->getContentRoot()->getContentSize());
+    EXPECT_EQ(arenas[0]->getPosition(), engine::Point(1, main->getContentRoot()->getContentSize().height));
+    const auto sent = server->sentTo(url("arena/index"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "&token=tok-secret-42");
+
+    arenas[0]->selectedAwardButtonClick(GXArenaHeadLayer::kRankListTag);
+    arenas[0]->selectedAwardButtonClick(GXArenaHeadLayer::kRulesTag);
+    const auto rankings = main->childrenOfKind<GXFloatArenaRankListLayer>();
+    ASSERT_EQ(rankings.size(), 1u);
+    EXPECT_EQ(rankings[0]->getZOrder(), 10);
+    EXPECT_EQ(server->sentTo(url("arena/top_list")).size(), 1u);
+    const auto rules = main->childrenOfKind<GXFloatAwardLayer>();
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0]->getZOrder(), 6);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(SignInLayerTest, SigningInMarksTheTappedDayWithoutAskingForTheList) {
     signIn->initDataWithArray(sevenDays());
     director->tick(0);
     EXPECT_EQ(signIn->numberOfCellsInTableView(signIn->getTableView()), 7u);
-    EXPECT_EQ(row(0)->getTitleLabel()->getColor(), engine::Color3B(0, 0, 0)) << "the sign-in variant";
+    EXPECT_EQ(row(0)->getTitleLabel()->getColor(), (engine::Color3B{0, 0, 0})) << "the sign-in variant";
 
     server->answerOnce(url("activity/signin"), HttpReply::ok(R"({"ok":1,"userdata":{"v_money1":3000}})").after(1));
     ASSERT_TRUE(collectButton(2));

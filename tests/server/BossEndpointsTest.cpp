@@ -69,6 +69,7 @@ TEST_F(BossPaths, AnAttackIsAFightAgainstTheBossThatTakesItsDamageFromTheSharedB
     EXPECT_EQ(light["data"]["my_atk_record"][0]["title"], "你对BOSS造成了 " + std::to_string(damage) + " 点伤害");
     EXPECT_FALSE(light["data"].contains("fight_record")) << "the world line comes by push";
     EXPECT_EQ(light["userdata"]["wbb_ap_value"], BossActionPoints::kCeiling - 1);
+    EXPECT_FALSE(light.contains("award_card")) << "only a kill wins a card";
 
     // The heavy attack costs three and strikes each bout three times as hard.
     const auto heavy = attack(3);
@@ -151,6 +152,9 @@ TEST_F(BossPaths, TheKillingAttackWinsFromItsKillingBoutAndGetsTheAward)
     }
     EXPECT_EQ(fight["award"]["money1"], bossfight::kKillMoney);
     EXPECT_EQ(kill["userdata"]["v_money1"], money + bossfight::kKillMoney);
+    ASSERT_EQ(kill["award_card"].size(), 1u) << "the killing blow wins a card";
+    EXPECT_EQ(kill["award_card"][0]["cid"], bossfight::kKillCardCid);
+    EXPECT_EQ(player().cards.back().cid, bossfight::kKillCardCid);
     EXPECT_EQ(attack(1)["msg"], "BOSS已被击败");
 }
 

@@ -3,6 +3,7 @@
 // was.
 #include <gtest/gtest.h>
 
+#include "CardWorld.h"
 #include "TestSupport.h"
 
 namespace {
@@ -220,6 +221,13 @@ TEST_F(CardPaths, TheDetailShowsAnyPlayersCardByBidAndCatalogueCardsByTheirPictu
     EXPECT_EQ(theirs["card_info"]["active"], 1);
     // Read only: no envelope (the client re-asks its lists whenever a "team" arrives).
     EXPECT_FALSE(theirs.contains("team"));
+    // Their cards won later are found too; one they sold is gone for everybody.
+    Player& them = *game.world.find(game.post("main/index", test::emptyBody(other))["userdata"]["uid"].get<int>());
+    EXPECT_EQ(game.world.cardOwner(foreign), &them);
+    const int won = game.world.giveCard(them, kArmour, game.catalogue.bigBearArmour()).bid;
+    EXPECT_EQ(post("card/card_info", "type=2&bid=" + std::to_string(won))["card_info"]["bid"], won);
+    ASSERT_EQ(game.post("card/sale_equip_1", "bid=" + std::to_string(won) + "&token=" + other)["ok"], 1);
+    EXPECT_EQ(post("card/card_info", "type=2&bid=" + std::to_string(won))["msg"], CardWorld::kNoSuchCard);
     EXPECT_FALSE(post("card/choose_role", "position=2").contains("team"));
     EXPECT_FALSE(post("card/bag_list", "type=1").contains("team"));
 

@@ -241,25 +241,38 @@ TEST_F(BossFixture, AnAttackAnswersItsOwnMembersAndPushesTheWorldLineToWatchers)
 
 TEST_F(BossFixture, TestControlsCompressTheSchedule)
 {
-    EXPECT_EQ(boss().set({0, 3, {}, 500, {}}), "");
+    EXPECT_EQ(boss().set({0, 3, {}, 500, {}, {}}), "");
     EXPECT_EQ(boss().indexData(kWatcher)["boss_start_countdown"], 3);
     EXPECT_EQ(boss().indexData(kWatcher)["boss_blood_max"], 500);
     advance(3);
     EXPECT_EQ(boss().state(), 1);
-    EXPECT_EQ(boss().set({1, 4, 100, {}, {}}), "");
+    EXPECT_EQ(boss().set({1, 4, 100, {}, {}, {}}), "");
     EXPECT_EQ(boss().indexData(kWatcher)["boss_blood"], 100);
     advance(4);
     EXPECT_EQ(boss().state(), 3);
-    EXPECT_EQ(boss().set({2, {}, {}, {}, {}}), "");  // a fresh boss, open and killed
+    EXPECT_EQ(boss().set({2, {}, {}, {}, {}, {}}), "");  // a fresh boss, open and killed
     EXPECT_EQ(boss().state(), 2);
-    EXPECT_NE(boss().set({4, {}, {}, {}, {}}), "");
-    EXPECT_EQ(boss().set({{}, {}, {}, {}, EventSchedule::Lengths{1000, 2000, 1000}}), "");
+    EXPECT_NE(boss().set({4, {}, {}, {}, {}, {}}), "");
+    EXPECT_EQ(boss().set({{}, {}, {}, {}, EventSchedule::Lengths{1000, 2000, 1000}, {}}), "");
     EXPECT_EQ(boss().state(), 0);
     advance(1);
     EXPECT_EQ(boss().state(), 1);
     boss().npcAttacks(3);
     advance(2);
     EXPECT_EQ(boss().state(), 3);
+
+    // Simulated attackers held back: only the control strikes.
+    BossEvent::Override quiet;
+    quiet.state = 1;
+    quiet.countdown = 60;
+    quiet.npcAttackers = false;
+    EXPECT_EQ(boss().set(quiet), "");
+    pushes.clear();
+    advance(30);
+    EXPECT_TRUE(worldLines(kWatcher).empty());
+    boss().npcAttacks(2);
+    advance(2);
+    EXPECT_EQ(worldLines(kWatcher).size(), 2u);
 }
 
 }  // namespace

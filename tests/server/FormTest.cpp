@@ -59,4 +59,5 @@ TEST(RequestLog, MasksSecretsAndKeepsTheRest)
               "puid=" + engine::maskedIdentifier("local-0123456789ab") + "&ltoken=***&extra=***&token=");
     EXPECT_EQ(engine::maskedIdentifier("local-0123456789ab").rfind("loca***", 0), 0u);
     EXPECT_EQ(RequestLog::maskSecrets("receiptData=Z3g%3d&pfid="), "receiptData=***&pfid=");
+    EXPECT_EQ(RequestLog::maskSecrets("pfid=&sid=1&cardno=VIP%2d2024&token="), "pfid=&sid=1&cardno=***&token=");
 }

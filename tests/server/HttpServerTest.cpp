@@ -328,6 +328,7 @@ TEST(HttpServer, PlayersServedInParallelShareWorldWideStateSafely)
         std::string token;
         int uid = 0;
         int credited = 0;
+        int gifts = 0;
         int failures = 0;
     };
     std::vector<Side> sides(2);
@@ -352,17 +353,21 @@ TEST(HttpServer, PlayersServedInParallelShareWorldWideStateSafely)
                                         "receiptData=" + clientUrlEncode(test::storeReceipt("shared" + std::to_string(k), 6)) +
                                             "&payChannel=iap&token=" + me.token,
                                         "text/plain");
-                if (!shown || !skip || !paid) {
+                // A gift code of one use, claimed by both.
+                auto gift = client.Post("/gift/get_gift", "pfid=&sid=1&cardno=LIMIT-1&token=" + me.token, "text/plain");
+                if (!shown || !skip || !paid || !gift) {
                     ++me.failures;
                     continue;
                 }
                 if (nlohmann::json::parse(paid->body)["ok"] == 1) ++me.credited;
+                if (nlohmann::json::parse(gift->body)["ok"] == 1) ++me.gifts;
             }
         });
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(sides[0].failures + sides[1].failures, 0);
     EXPECT_EQ(sides[0].credited + sides[1].credited, 50);
+    EXPECT_EQ(sides[0].gifts + sides[1].gifts, 1);
     for (const Side& side : sides) {
         auto user = running.post("main/sync", "&token=" + side.token)["userdata"];
         // The first recharge of each is doubled.

@@ -3,6 +3,8 @@
 // answer only while today's award waits; level-up awards by level, collected once.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport.h"
 
 namespace {
@@ -52,6 +54,67 @@ TEST(MissionEndpoints, SigningInFinishesTheSignInMissionWhichIsCollectedOnce)
     game.clock.advance(86400);
     const std::string tomorrow = game.post("login", test::loginBody("p1", "dev-p1", game.ltokens.of("p1")))["token"];
     EXPECT_EQ(missionWithId(game.post("mission/mission_list", test::emptyBody(tomorrow)), kSignInMission)["status"], 0);
+}
+
+// Each action a shop or exchange mission asks for finishes it; a refused or unconfirmed one,
+// and an action of the other kind, does not count.
+TEST(MissionEndpoints, DrawsAndExchangesCountTowardTheirMissions)
+{
+    constexpr int kDrawMission = 3;
+    constexpr int kExchangeMission = 4;
+    struct Case {
+        const char* action;
+        int mission;  // the mission it finishes
+        std::function<std::string(test::Game&, const std::string& token, Player&)> send;  // the path hit last
+    };
+    const auto post = [](test::Game& game, const std::string& path, const std::string& params,
+                         const std::string& token) {
+        const auto answer = game.post(path, params + "&token=" + token);
+        EXPECT_EQ(answer["ok"], 1) << path << ": " << answer.dump();
+        return path;
+    };
+    const Case cases[] = {
+        {"a luck-box draw", kDrawMission,
+         [&](test::Game& game, const std::string& token, Player& player) {
+             player.money2 = 0;
+             EXPECT_EQ(game.post("shop/luckly_card", "ver=1.5.0&type=m1&token=" + token)["ok"], GameServer::kNeedRecharge);
+             player.money2 = 100;
+             return post(game, "shop/luckly_card", "ver=1.5.0&type=m1", token);
+         }},
+        {"a war-soul exchange in the shop", kExchangeMission,
+         [&](test::Game& game, const std::string& token, Player& player) {
+             player.moneyS[0] = 10;
+             return post(game, "shop/luckly_card", "ver=1.5.0&type=r1", token);
+         }},
+        {"a god-card exchange, once confirmed", kExchangeMission,
+         [&](test::Game& game, const std::string& token, Player& player) {
+             const auto first = game.post("shop/product_list_sort_4", "&token=" + token)["product_list"][0];
+             const std::string item = "type=" + std::to_string(first["type"].get<int>()) +
+                                      "&cid=" + std::to_string(first["ico"].get<int>());
+             player.moneyS[3] = first["price"];
+             EXPECT_EQ(game.post("shop/exchange_card_sort_4", item + "&token=" + token)["ok"], 2);
+             EXPECT_EQ(missionWithId(game.post("mission/mission_list", test::emptyBody(token)), kExchangeMission)["status"], 0)
+                 << "asking is not exchanging";
+             return post(game, "shop/exchange_card_sort_4", item + "&confirm_do=1", token);
+         }},
+        {"an old-card exchange", kExchangeMission,
+         [&](test::Game& game, const std::string& token, Player&) {
+             std::string stuff;
+             const auto candidates = game.post("card/choose_stuff_exchange_lc", "&token=" + token)["card_list"];
+             for (std::size_t i = 0; i < 4 && i < candidates.size(); ++i)
+                 stuff += (stuff.empty() ? "" : "%2c") + std::to_string(candidates[i]["bid"].get<int>());
+             return post(game, "card/do_exchange_lc", "stuff=" + stuff, token);
+         }},
+    };
+    for (const Case& c : cases) {
+        test::Game game;
+        const std::string token = game.signUp();
+        const std::string path = c.send(game, token, *game.world.findByNickname("小明"));
+        const auto list = game.post("mission/mission_list", test::emptyBody(token));
+        EXPECT_EQ(missionWithId(list, c.mission)["status"], 2) << c.action << " (" << path << ")";
+        EXPECT_EQ(missionWithId(list, c.mission == kDrawMission ? kExchangeMission : kDrawMission)["status"], 0) << c.action;
+        EXPECT_EQ(list["userdata"]["new_mission"], 1) << c.action;
+    }
 }
 
 TEST(MissionEndpoints, UnfinishedAndMismatchedCollectsAreRefused)

@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "ServerHarness.h"
 
@@ -162,5 +163,32 @@ TEST(Persistence, ADamagedStoredPlayerIsNamedAndStopsTheStartUnlessToldToSkipIt)
         EXPECT_EQ(other.rows("SELECT 1 FROM players WHERE json_extract(state, '$.level') = 'high' AND uid = " +
                              std::to_string(damagedUid)), 1);  // left as it was
     }
+    std::filesystem::remove(options.statePath);
+}
+
+TEST(Persistence, AGiftCodeClaimedBeforeARestartIsNotGivenAgain)
+{
+    ServerOptions options = test::serverOptions();
+    options.statePath = test::tempPath("gifts.db");
+    auto claim = [](test::RunningServer& server, const std::string& token, const std::string& code) {
+        return server.post("gift/get_gift", "pfid=&sid=1&cardno=" + code + "&token=" + token);
+    };
+    {
+        test::RunningServer running(options);
+        const std::string token = running.signUp("小明", "p1")["token"];
+        EXPECT_EQ(claim(running, token, "VIP%2d2024")["ok"], 1);
+        EXPECT_EQ(claim(running, token, "LIMIT%2d1")["ok"], 1);  // its only use
+    }
+    {
+        test::RunningServer restarted(options);
+        const std::string first = restarted.post("login", test::loginBody("p1", "dev-p1", restarted.ltokens->of("p1")))["token"];
+        EXPECT_EQ(claim(restarted, first, "VIP%2d2024")["msg"], "已领取过该礼包");
+        const std::string second = restarted.signUp("小红", "p2")["token"];
+        EXPECT_EQ(claim(restarted, second, "LIMIT%2d1")["msg"], "该礼包已被领完") << "the uses of every player count";
+        EXPECT_EQ(claim(restarted, second, "VIP%2d2024")["ok"], 1);
+    }
+    std::ifstream stored(options.statePath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("VIP-2024"), std::string::npos) << "the state file keeps no code";
     std::filesystem::remove(options.statePath);
 }

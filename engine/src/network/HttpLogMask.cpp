@@ -7,7 +7,8 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::string_view, 5> kSecretFields = {"token", "ltoken", "extra", "receiptData", "sc"};
+// "cardno" is a gift code: a claimed code may still be good for other players.
+constexpr std::array<std::string_view, 6> kSecretFields = {"token", "ltoken", "extra", "receiptData", "sc", "cardno"};
 
 // Identifiers that name a player: shown only in part (maskedIdentifier).
 constexpr std::array<std::string_view, 2> kIdentifierFields = {"udid", "puid"};

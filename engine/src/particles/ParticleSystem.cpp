@@ -117,7 +117,11 @@ void ParticleSystem::emit() {
     const ParticleConfig& c = config_;
     Particle p;
     p.timeToLive = std::max(0.f, c.life + c.lifeVariance * spread());
-    p.position = Point(c.sourcePositionVariance.x * spread(), c.sourcePositionVariance.y * spread());
+    // Two draws in one call's arguments would come in an order each compiler picks; y is drawn
+    // first, the order the recorded frames were made with.
+    const float spreadY = spread();
+    const float spreadX = spread();
+    p.position = Point(c.sourcePositionVariance.x * spreadX, c.sourcePositionVariance.y * spreadY);
 
     const auto vary = [this](const Color4F& base, const Color4F& variance) {
         return Color4F{std::clamp(base.r + variance.r * spread(), 0.f, 1.f),

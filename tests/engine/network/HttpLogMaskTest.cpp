@@ -17,6 +17,7 @@ TEST(HttpLogMask, MasksExactlyTheSecretFields) {
         {"&token=abc", "&token=***"},  // empty parameters before the token
         {"ver=1.5.0&ltoken=x&extra=y%3D1&sc=z", "ver=1.5.0&ltoken=***&extra=***&sc=***"},
         {"receiptData=r&pfid=2", "receiptData=***&pfid=2"},
+        {"pfid=&sid=1&cardno=VIP%2d2024&token=t", "pfid=&sid=1&cardno=***&token=***"},  // a gift code
         {"mytoken=1&tokens=2&token", "mytoken=1&tokens=2&token"},  // only whole names with a value
         {"token=", "token=***"},
         {"http://h/p?x=1&token=abc", "http://h/p?x=1&token=***"},

@@ -99,7 +99,7 @@ TEST_F(Scale9, OpacityAndColourCascadeToItsChildren) {
     s->setOpacity(100);
     s->setColor({10, 20, 30});
     EXPECT_EQ(title->getDisplayedOpacity(), 100);
-    EXPECT_EQ(title->getDisplayedColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(title->getDisplayedColor(), (Color3B{10, 20, 30}));
 }
 
 }  // namespace
