@@ -55,9 +55,10 @@ std::vector<std::string> skippedFight() {
 std::vector<std::string> watchedFight() {
     return {"expect-image fightImage/fight_all_success.png 100", "wait 1.5", kTapAnywhere};
 }
-// The card acquisition screen: the first tap ends its animation, the second leaves it.
+// The card acquisition screen: its animation is over within 2 s, and one tap leaves it (a
+// second one would already be the next step's).
 std::vector<std::string> acquisition() {
-    return {"expect-image cardImage/get_card_title2.png 15", "wait 2", kTapAnywhere, "wait 0.5", kTapAnywhere};
+    return {"expect-image cardImage/get_card_title2.png 15", "wait 2", kTapAnywhere};
 }
 // The two lines of an area's opening dialogue: each is shown whole, then goes on.
 std::vector<std::string> openingDialogue() {
@@ -114,7 +115,6 @@ TEST_F(GuideEndToEnd, ANewPlayerIsLedThroughTheWholeTutorial) {
          "expect-image homeImage/arrow.png 5", "tap 104 810", "expect-image cardImage/button_detail_upgrade.png 10",
          "expect-image homeImage/arrow.png 10", "tap 120 170"},
     });
-    // Until the level-up screen is in the game the run ends at its step.
     const std::string fromLevelUp = join({
         {// Steps 16 to 19: four materials; step 20: the level-up.
          "expect-image cardImage/button_big_update.png 10", "expect-image homeImage/arrow.png 10", "wait 0.4",
@@ -138,8 +138,7 @@ TEST_F(GuideEndToEnd, ANewPlayerIsLedThroughTheWholeTutorial) {
         {"expect-image homeImage/talk_line.png 15", kTapAnywhere, "wait 0.3", kTapAnywhere, "wait 1",
          "dump over", "tap-image homeImage/nav_button_2_0.png", "expect-text 阵容 10", "quit"},
     });
-    (void)fromLevelUp;
-    const e2e::ClientRun run = play(port, "guide", script + "wait 1\nquit\n", kOrderAndContent);
+    const e2e::ClientRun run = play(port, "guide", script + fromLevelUp, kOrderAndContent);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(shotExists("text-step"));
     EXPECT_TRUE(shotExists("pointing-step"));
@@ -157,6 +156,7 @@ TEST_F(GuideEndToEnd, ANewPlayerIsLedThroughTheWholeTutorial) {
     EXPECT_TRUE(shows("discipline", "homeImage/arrow.png"));
     EXPECT_TRUE(hasKind("back-key", "GXFightSecLevelLayer"));
     EXPECT_TRUE(shows("refused", "homeImage/arrow.png"));
+    EXPECT_FALSE(hasKind("over", "GXLeadLayer"));
 
     const std::vector<Request> requests = tutorialRequests(log);
     std::vector<std::string> paths;
@@ -164,7 +164,9 @@ TEST_F(GuideEndToEnd, ANewPlayerIsLedThroughTheWholeTutorial) {
     const std::vector<std::string> expected = {
         "game/part_normal_list", "fight/part_normal",  "fight/part_normal",  "fight/part_normal",
         "card/card_info",        "card/card_info",     "card/choose_role",   "card/active_role",
-        "card/choose_role",      "card/card_info"};
+        "card/choose_role",      "card/card_info",     "card/card_update_info", "card/card_update_do",
+        "game/part_copy_list",   "fight/part_copy",    "card/choose_equip_1", "card/active_equip_1",
+        "card/choose_equip_1",   "fight/part_normal"};
     ASSERT_EQ(paths, expected);
     auto body = [&](size_t i) { return requests[i].body; };
     auto bidIn = [](const std::string& text) {
@@ -184,6 +186,15 @@ TEST_F(GuideEndToEnd, ANewPlayerIsLedThroughTheWholeTutorial) {
     EXPECT_EQ(body(8), "position=1");
     // The gold hero's detail and level-up, with four materials.
     EXPECT_TRUE(std::regex_match(body(9), std::regex("type=1&bid=[0-9]+"))) << body(9);
+    EXPECT_EQ(body(10), body(9));
+    EXPECT_TRUE(std::regex_match(body(11), std::regex(body(9) + "&stuff=([0-9]+,){4}"))) << body(11);
+    // The dungeon, then the bear's armour onto its position.
+    EXPECT_EQ(body(12), "");
+    EXPECT_EQ(body(13), "part_id=801" + version);
+    EXPECT_EQ(body(14), "");
+    EXPECT_TRUE(std::regex_match(body(15), std::regex("position=2&bid=[0-9]+"))) << body(15);
+    EXPECT_EQ(body(16), "");
+    EXPECT_EQ(body(17), "part_id=104" + version);
 }
 
 }  // namespace
