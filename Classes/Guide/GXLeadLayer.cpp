@@ -162,7 +162,8 @@ void GXLeadLayer::buildSteps() {
     add(material({W - item.width * 0.5f - 24, H - 460}));         // 17
     add(material({160, H - 460 - item.height}));                  // 18
     add(material({W - item.width * 0.5f - 24, H - 460 - item.height}));  // 19
-    add(pointStep("", kLevelUpButton, {W * 0.5f, 170}, 1, {W * 0.5f, 280}, -90, kBounceDown));  // 20
+    // The level-up button at the right end of its row (the quality button stands left of it).
+    add(pointStep("", kLevelUpButton, {W - 130, 170}, 1, {W - 130, 280}, -90, kBounceDown));  // 20
     add(textStep("打副本，可以获得圣衣"));  // 21
     add(pointStep("", kStageTab, {W * 0.5f - 51, 60}, 1, {W * 0.5f - 51, 180}, -90, kBounceDown));  // 22
     add(pointStep("", kSegment, {225, H - 160}, 1, {225, H - 270}, 90, kBounceUp));                 // 23

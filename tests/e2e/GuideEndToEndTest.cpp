@@ -119,7 +119,7 @@ TEST_F(GuideEndToEnd, ANewPlayerIsLedThroughTheWholeTutorial) {
         {// Steps 16 to 19: four materials; step 20: the level-up.
          "expect-image cardImage/button_big_update.png 10", "expect-image homeImage/arrow.png 10", "wait 0.4",
          "tap 160 676", "wait 0.2", "tap 471 676", "wait 0.2", "tap 160 566", "wait 0.2", "tap 471 566", "wait 0.2",
-         "tap 320 170", "expect-text 打副本，可以获得圣衣 10", kTapAnywhere,
+         "tap 510 170", "expect-text 打副本，可以获得圣衣 10", kTapAnywhere,
          // Step 22: the stage tab; step 23: the dungeons; step 24: the first dungeon.
          "expect-image homeImage/arrow.png 5", "tap 269 60", "expect-text " + kArea + " 10", "wait 0.6",
          "tap 225 976", "expect-text （精英）大熊座 10", "expect-image homeImage/arrow.png 10", "wait 0.3",

@@ -111,7 +111,7 @@ const StepRow kSteps[] = {
     {14, nullptr, "cardjiaose/card_role_0.png", 104, 810, 0.6f},
     {15, nullptr, "cardImage/button_detail_change.png", 120, 170, 0.6f},
     {16, nullptr, "cardImage/shenji/update_item_bg.png", 160, 676, 1},
-    {20, nullptr, "cardImage/button_big_update.png", 320, 170, 1},
+    {20, nullptr, "cardImage/button_big_update.png", 510, 170, 1},
     {21, "打副本，可以获得圣衣", nullptr, 0, 0, 0},
     {22, nullptr, "homeImage/nav_button_3_1.png", 269, 60, 1},
     {23, nullptr, "fightImage/fight_all_subnav_1.png", 225, 976, 1},
