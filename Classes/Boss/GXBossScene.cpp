@@ -26,9 +26,6 @@ constexpr const char* kForegroundNotification = "ApplicationWillEnterForegroundN
 constexpr float kTickSeconds = 1;
 constexpr float kCloseFromCorner = 33;
 
-std::string tagOf(engine::HttpResponse* response) {
-    return response && response->getRequest() ? response->getRequest()->getTag() : std::string();
-}
 
 std::string actionPointText(const GXUser* user) {
     const int value = user->getwbb_ap_value(), max = user->getwbb_ap_max();
@@ -195,7 +192,7 @@ void GXBossScene::closeScene() {
 // --- the request cycle ------------------------------------------------------------------------------
 
 void GXBossScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
-    const std::string tag = tagOf(response);
+    const std::string tag = response ? response->getRequestTag() : std::string();
     if (tag == kIndexTag) applyIndexAnswer(value);
     else if (tag == kAttackTag) applyAttackAnswer(value);
 }

@@ -162,7 +162,7 @@ void GXCardDetailLayer::buttonClickWithTag(int tag) {
 
 void GXCardDetailLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     if (value.isNull()) return;
-    const std::string tag = response && response->getRequest() ? response->getRequest()->getTag() : std::string();
+    const std::string tag = response ? response->getRequestTag() : std::string();
     if (tag == "2") {
         engine::RefPtr<GXCardDetailLayer> keep = this;
         GXCardHub::current().setNeedLayout(true);

@@ -144,7 +144,7 @@ void GXCardLayer::setCurrentArray(engine::Array* cards) {
 }
 
 void GXCardLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
-    const std::string tag = response && response->getRequest() ? response->getRequest()->getTag() : std::string();
+    const std::string tag = response ? response->getRequestTag() : std::string();
     if (tag == "1" || tag == "2" || tag == "3") {
         // A bag answer of a tab that is no longer shown is dropped. The tab on show asks
         // again: its own request was refused while this one was outstanding (same URL).

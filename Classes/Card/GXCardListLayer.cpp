@@ -120,7 +120,7 @@ void GXCardListLayer::selectedsubLayerWithCell(GXBaseTableViewCell* cell, int ta
 
 void GXCardListLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     if (value.isNull()) return;
-    const std::string tag = response && response->getRequest() ? response->getRequest()->getTag() : std::string();
+    const std::string tag = response ? response->getRequestTag() : std::string();
     if (tag == "0") {
         dataArray_ = ModelDataTool::initCardsArrayWithJsonBoxVAlue(value["card_list"]);
         if (tipLabel) {

@@ -28,9 +28,6 @@ constexpr const char* kLightPlist = "animationPvr/lightAnimation.plist";
 constexpr const char* kListPaths[] = {"game/part_normal_list", "game/part_copy_list", "game/part_act_list"};
 constexpr const char* kTabTitles[] = {"闯关", "副本", "活动"};
 
-std::string tagOf(engine::HttpResponse* response) {
-    return response && response->getRequest() ? response->getRequest()->getTag() : std::string();
-}
 
 std::string textOf(const engine::String* text) {
     return text ? text->getString() : std::string();
@@ -230,7 +227,7 @@ void GXFightLayer::touchRow(int row) {
 }
 
 void GXFightLayer::cacheData(engine::HttpResponse* response, const std::string& body) {
-    std::string tag = tagOf(response);
+    std::string tag = response ? response->getRequestTag() : std::string();
     if (tag != "0" && tag != "1") return;
     if (JsonValue::parse(body)["partdata"].isNull()) return;
     auto& settings = engine::UserDefault::shared();
@@ -241,7 +238,7 @@ void GXFightLayer::cacheData(engine::HttpResponse* response, const std::string& 
 void GXFightLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     fightPending = false;
     GXFightHub& hub = GXFightHub::current();
-    std::string tag = tagOf(response);
+    std::string tag = response ? response->getRequestTag() : std::string();
     if (tag == kFightTag) {
         if (!value["fight"].isNull()) {
             GXGuideHub& guide = GXGuideHub::current();

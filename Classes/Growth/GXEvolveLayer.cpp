@@ -17,10 +17,6 @@ namespace {
 
 constexpr int kPopUpZ = 50;  // over the hub, under the alerts
 
-std::string responseTag(engine::HttpResponse* response) {
-    return response && response->getRequest() ? response->getRequest()->getTag() : std::string();
-}
-
 }  // namespace
 
 GXEvolveLayer::~GXEvolveLayer() {
@@ -149,7 +145,7 @@ void GXEvolveLayer::backButtonClick(engine::Ref*, engine::ControlEvent) {
 
 void GXEvolveLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     if (value.isNull()) return;
-    const std::string tag = responseTag(response);
+    const std::string tag = response ? response->getRequestTag() : std::string();
     const bool ok = value["ok"].isInteger() && value["ok"].getInt() == 1;
     if ((tag == "3" || tag == "4") && ok) {
         Card* card = updateCard_.get();

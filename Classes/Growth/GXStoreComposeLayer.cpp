@@ -84,7 +84,7 @@ void GXStoreComposeLayer::selectedsubLayerWithCell(GXBaseTableViewCell* cell, in
 void GXStoreComposeLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     if (value.isNull()) return;
     const std::string tag =
-        response && response->getRequest() ? response->getRequest()->getTag() : std::string();
+        response ? response->getRequestTag() : std::string();
     if (!value["combin_list"].isNull())
         listArray_ = ModelDataTool::initComposeStoneArrayWithJsonBoxValue(value["combin_list"]);
     if (tableView) {

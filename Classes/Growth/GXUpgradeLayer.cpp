@@ -47,10 +47,6 @@ engine::Label* textLabel(engine::Node* parent, const std::string& text, float fo
     return label;
 }
 
-std::string responseTag(engine::HttpResponse* response) {
-    return response && response->getRequest() ? response->getRequest()->getTag() : std::string();
-}
-
 }  // namespace
 
 float GXUpgradeLayer::addTitle(const std::string& title) {
@@ -338,7 +334,7 @@ void GXUpgradeLayer::backButtonClick(engine::Ref*, engine::ControlEvent) {
 
 void GXUpgradeLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     if (value.isNull()) return;
-    const std::string tag = responseTag(response);
+    const std::string tag = response ? response->getRequestTag() : std::string();
     if (!value["card_info"].isNull())
         updateCard_ = ModelDataTool::initCardWithJsonBoxValue(value["card_info"]);
     showCard();

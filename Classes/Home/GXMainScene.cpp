@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "Boss/GXBossScene.h"
+#include "War/GXConWarLayer.h"
+#include "War/GXSYConWarLayer.h"
 #include "Card/GXCardDetailLayer.h"
 #include "Card/GXCardLayer.h"
 #include "Card/GXCardListLayer.h"
@@ -371,6 +373,7 @@ void GXMainScene::popLayer() {
     if (MPopLayerStack_->count() <= 1) return;
     // Held until the pop is done: the stack's reference may be the last one.
     engine::RefPtr<GXBaseLayer> leaving = topLayer();
+    leaving->markClosed();
     leaving->removeFromParent();
     MPopLayerStack_->removeLastObject();
     GXBaseLayer* top = topLayer();
@@ -387,6 +390,7 @@ void GXMainScene::popRootLayer() {
     if (MPopLayerStack_->count() <= 1) return;
     while (MPopLayerStack_->count() > 1) {
         engine::RefPtr<GXBaseLayer> leaving = topLayer();
+        leaving->markClosed();
         leaving->removeFromParent();
         MPopLayerStack_->removeLastObject();
     }
@@ -452,6 +456,10 @@ void GXMainScene::menuIndexWithSender(engine::Ref* sender) {
     item->selected();
     if (item->getTag() == currentTab) return;
     popRootLayer();
+    // The screens of the tab leave for good: an answer still out for one of them (a challenge,
+    // a fight) keeps only its envelope instead of showing its outcome over another tab.
+    for (const auto& child : contentRoot->getChildren())
+        if (auto* screen = dynamic_cast<GXBaseLayer*>(child.get())) screen->markClosed();
     contentRoot->removeAllChildren();
     switchLayerWithIndex(item->getTag());
 }
@@ -665,7 +673,12 @@ void GXMainScene::goSetLayer() {
     settings->initLayer();
     pushLayer(settings, 0);
 }
-void GXMainScene::goConWarLayer() { notYetAvailable("the constellation war"); }
+void GXMainScene::goConWarLayer() {
+    // The sanctuary contest is the war entry's screen; a user record with "sw_type" 1 (which only
+    // the stand-in server sends) names the constellation war instead.
+    const bool constellation = GXUser::sharedInstance()->getsw_type() == 1;
+    engine::Director::getInstance()->pushScene(constellation ? GXConWarLayer::sceneNode() : GXSYConWarLayer::sceneNode());
+}
 void GXMainScene::goWorldBossScene() {
     // Over the hub without a transition; its close button pops it.
     engine::Director::getInstance()->pushScene(GXBossScene::sceneNode());
@@ -939,7 +952,7 @@ void GXMainScene::requestFinish(engine::HttpClient* client, engine::HttpResponse
 }
 
 void GXMainScene::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
-    const bool validation = response && response->getRequest() && response->getRequest()->getTag() == kPurchaseValidationTag;
+    const bool validation = response && response->getRequestTag() == kPurchaseValidationTag;
     if (!validation) {
         updateUserData();
         return;

@@ -126,6 +126,7 @@ void GXUser::reset() {
     setabFightModel(0);
     setdataVersion(0);
     setStarWarTime(0);
+    setsw_type(0);
     setpart2TimesMax(0);
     setwbb_ap_return_time(kDefaultWorldBossPointSeconds);
     setwbb_ap_max(kDefaultWorldBossPointMax);

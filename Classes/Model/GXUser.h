@@ -71,6 +71,7 @@ public:
     GX_PROPERTY_RETAIN(engine::String, socket_host)
     GX_PROPERTY(int, socket_port)
     GX_PROPERTY(int, sw_enable)
+    GX_PROPERTY(int, sw_type)  // 1: the war entry opens the constellation war, else the sanctuary contest
     GX_PROPERTY_RETAIN(engine::String, wbb_info)
     GX_PROPERTY_RETAIN(GXSystem, gxSystem)
 

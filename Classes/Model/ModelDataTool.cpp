@@ -116,6 +116,7 @@ const IntKey kUserDataInts[] = {
     {"part2_times_max", &GXUser::setpart2TimesMax},
     {"socket_port", &GXUser::setsocket_port},
     {"sw_enable", &GXUser::setsw_enable},
+    {"sw_type", &GXUser::setsw_type},
 };
 
 const StringKey kUserDataStrings[] = {

@@ -52,7 +52,7 @@ void GXMissionLayer::restoreOffset() {
 void GXMissionLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     engine::NotificationCenter::shared().postNotification(GXRewardLayer::kBadgeNotification);
     if (value.isNull()) return;
-    const std::string tag = response && response->getRequest() ? response->getRequest()->getTag() : "";
+    const std::string tag = response ? response->getRequestTag() : std::string();
     if (tag == "2" && value["ok"].getInt() == kStatusSuccess) {
         if (std::optional<int> mid = answerTarget()) {
             const size_t row = GXRequestTargets::indexOfId(getDatas(), *mid, &Mission::getMId);

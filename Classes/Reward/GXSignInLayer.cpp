@@ -14,9 +14,6 @@ namespace {
 
 constexpr int kLevelUpAwardList = 2;  // the "type" of "award/get_award" for level-up awards
 
-std::string tagOf(engine::HttpResponse* response) {
-    return response && response->getRequest() ? response->getRequest()->getTag() : std::string();
-}
 
 }  // namespace
 
@@ -80,7 +77,7 @@ size_t GXSignInLayer::rowOfAward(int awardId) const {
 void GXSignInLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
     requestPending = false;
     if (value.isNull()) return;
-    const std::string tag = tagOf(response);
+    const std::string tag = response ? response->getRequestTag() : std::string();
     if (tag == "1") {
         initDataWithArray(ModelDataTool::initAwardsArrayWithJsonBoxValue(value["award_list"]));
         return;

@@ -189,7 +189,7 @@ void GXMall::buyProduct(size_t index) {
 // --- answers ---------------------------------------------------------------------------------
 
 void GXMall::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
-    const bool purchaseAnswer = response && response->getRequest() && response->getRequest()->getTag() == kPurchaseTag;
+    const bool purchaseAnswer = response && response->getRequestTag() == kPurchaseTag;
     GXUser* user = GXUser::sharedInstance();
     if (purchaseAnswer) {
         user->setLevelUp(nullptr);

@@ -129,7 +129,7 @@ void GXOldTVRExchangeLayer::floatTableLayerAction(engine::Ref* object, int, bool
 }
 
 void GXOldTVRExchangeLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
-    const bool exchange = response && response->getRequest() && response->getRequest()->getTag() == "1";
+    const bool exchange = response && response->getRequestTag() == "1";
     if (exchange) {
         selectedArray = engine::Array::create();
     } else {

@@ -169,7 +169,7 @@ void GXPayLayer::payProductWithPay(Pay* pack) {
 // --- answers and notifications ---------------------------------------------------------------
 
 void GXPayLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* response) {
-    if (response && response->getRequest() && response->getRequest()->getTag() == kIgnoredTag) return;
+    if (response && response->getRequestTag() == kIgnoredTag) return;
     if (value.isNull()) return;
     if (value.has("award_list")) datas = ModelDataTool::initAwardsArrayWithJsonBoxValue(value["award_list"]);
     if (value.has("pay_list")) products = ModelDataTool::initPayArrayWithJsonBoxValue(value["pay_list"]);

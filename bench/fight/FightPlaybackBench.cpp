@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,13 +19,12 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/sdl/SdlRenderer.h"
-#include "engine/support/FileUtils.h"
-#include "engine/support/UserDefault.h"
+#include "support/HeadlessScreen.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-constexpr double kBudgetSeconds = 1.0 / 60;
+constexpr double kBudgetSeconds = benchsupport::kFrameBudgetSeconds;
 
 std::string fixture() {
     std::ifstream in(std::string(GX_FIGHT_FIXTURES) + "/stage_fight.json");
@@ -37,16 +35,8 @@ std::string fixture() {
 
 void setUpOnce() {
     static const bool ready = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "gx-fight-bench").string();
-        std::filesystem::create_directories(dir);
-        engine::FileUtils::resetForTests(dir);
-        engine::FileUtils::shared().addSearchPath(GX_BUILT_RESOURCE_DIR);
-        engine::UserDefault::resetForTests(dir + "/settings.sqlite");
-        engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        director->setFrameSize({640, 1136});
-        director->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FixedWidth);
-        director->setRenderer(std::make_unique<engine::SdlRenderer>(640, 1136));
+        benchsupport::useHeadlessScreen("fight");
+        engine::Director::getInstance()->setRenderer(std::make_unique<engine::SdlRenderer>(640, 1136));
         GXUser::sharedInstance()->backGroundMusicOff = true;
         return true;
     }();

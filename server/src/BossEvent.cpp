@@ -354,17 +354,12 @@ std::optional<nlohmann::json> BossEvent::snapshotFor(int uid)
 
 nlohmann::json BossEvent::stored() const
 {
-    const auto stored = schedule_.stored();
     nlohmann::json attackers = nlohmann::json::array();
     for (const auto& [id, attacker] : attackers_)
         attackers.push_back({{"id", id}, {"name", attacker.name}, {"damage", attacker.damage}});
     nlohmann::json own = nlohmann::json::array();
     for (const auto& [id, kept] : ownLines_) own.push_back({{"id", id}, {"lines", lines(kept)}});
-    return {{"cycle", {{"start", stored.cycle.start}, {"open_at", stored.cycle.openAt},
-                       {"close_at", stored.cycle.closeAt}, {"end", stored.cycle.end}}},
-            {"number", stored.number},
-            {"lengths", {{"wait", stored.lengths.waitMs}, {"run", stored.lengths.runMs}, {"rest", stored.lengths.restMs}}},
-            {"announced", static_cast<int>(announced_)},
+    nlohmann::json row = {{"announced", static_cast<int>(announced_)},
             {"blood", blood_},
             {"blood_max", bloodMax_},
             {"attackers", attackers},
@@ -373,6 +368,8 @@ nlohmann::json BossEvent::stored() const
             {"npc_next", nextNpcAt_},
             {"npc_draws", npcDraws_},
             {"last_result", lastResult_}};
+    schedule_.storeInto(row);
+    return row;
 }
 
 void BossEvent::save()
@@ -384,14 +381,7 @@ bool BossEvent::restore(const nlohmann::json& state, std::string& error)
 {
     try {
         std::lock_guard lock(mutex_);
-        EventSchedule::Stored stored;
-        const auto& cycle = state.at("cycle");
-        stored.cycle = {cycle.at("start").get<std::int64_t>(), cycle.at("open_at").get<std::int64_t>(),
-                        cycle.at("close_at").get<std::int64_t>(), cycle.at("end").get<std::int64_t>()};
-        stored.number = state.at("number").get<std::int64_t>();
-        const auto& lengths = state.at("lengths");
-        stored.lengths = {lengths.at("wait").get<std::int64_t>(), lengths.at("run").get<std::int64_t>(),
-                          lengths.at("rest").get<std::int64_t>()};
+        EventSchedule schedule = EventSchedule::fromRow(state);
         const int announced = state.at("announced").get<int>();
         if (announced < 0 || announced > 2) throw std::out_of_range("announced phase");
         const int bloodMax = state.at("blood_max").get<int>();
@@ -406,7 +396,7 @@ bool BossEvent::restore(const nlohmann::json& state, std::string& error)
         for (const auto& entry : state.at("own_lines"))
             for (const auto& kept : entry.at("lines")) keep(own[entry.at("id").get<int>()], kept);
 
-        schedule_ = EventSchedule::fromStored(stored);
+        schedule_ = schedule;
         announced_ = static_cast<EventPhase>(announced);
         blood_ = blood;
         bloodMax_ = bloodMax;

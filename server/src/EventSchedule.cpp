@@ -98,3 +98,23 @@ EventSchedule EventSchedule::fromStored(const Stored& stored)
     schedule.lengths_ = stored.lengths;
     return schedule;
 }
+
+void EventSchedule::storeInto(nlohmann::json& row) const
+{
+    row["cycle"] = {{"start", cycle_.start}, {"open_at", cycle_.openAt}, {"close_at", cycle_.closeAt}, {"end", cycle_.end}};
+    row["number"] = number_;
+    row["lengths"] = {{"wait", lengths_.waitMs}, {"run", lengths_.runMs}, {"rest", lengths_.restMs}};
+}
+
+EventSchedule EventSchedule::fromRow(const nlohmann::json& row)
+{
+    Stored stored;
+    const auto& cycle = row.at("cycle");
+    stored.cycle = {cycle.at("start").get<std::int64_t>(), cycle.at("open_at").get<std::int64_t>(),
+                    cycle.at("close_at").get<std::int64_t>(), cycle.at("end").get<std::int64_t>()};
+    stored.number = row.at("number").get<std::int64_t>();
+    const auto& lengths = row.at("lengths");
+    stored.lengths = {lengths.at("wait").get<std::int64_t>(), lengths.at("run").get<std::int64_t>(),
+                      lengths.at("rest").get<std::int64_t>()};
+    return fromStored(stored);
+}

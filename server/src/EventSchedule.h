@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 enum class EventPhase { Waiting, Running, Ended };
 
 struct EventCycle {
@@ -60,6 +62,10 @@ public:
     };
     Stored stored() const { return {cycle_, number_, lengths_}; }
     static EventSchedule fromStored(const Stored& stored);
+    // The same as members of an event's stored row ("cycle", "number", "lengths"); reading
+    // throws nlohmann::json's exceptions for a row that lacks them.
+    void storeInto(nlohmann::json& row) const;
+    static EventSchedule fromRow(const nlohmann::json& row);
 
 private:
     EventCycle cycle_;

@@ -8,6 +8,7 @@
 #include "CardGrowth.h"
 #include "CardWorld.h"
 #include "GameServer.h"
+#include "MissionEndpoints.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ GameAnswer updateDo(GameRequest& request)
     if (!CardGrowth::parseBids(request.form.text("stuff"), stuff)) return refusal("材料卡牌错误");
     const int type = request.form.integer("type"), bid = request.form.integer("bid");
     if (const auto outcome = growth.levelUp(player, type, bid, stuff); !outcome) return refusal(outcome);
+    missionProgress(request.world, player, MissionCounter::CardLevelUps);
     const OwnedCard& card = *player.card(bid);
     return changed(request, {{"ok", 1},
                              {"card_info", views::card(request.world, card, &player)},

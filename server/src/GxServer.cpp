@@ -97,6 +97,7 @@ bool GxServer::open(std::string& error)
     addEventEndpoints(*game_, *eventEngine_);
     addBossEndpoints(*game_, *eventEngine_);
     addArenaEndpoints(*game_, *arena_);
+    addWarEndpoints(*game_, *eventEngine_, wars_);
     EntrySettings entry;
     entry.salt = options_.signSalt;
     entry.ok = options_.entryOk;

@@ -20,6 +20,7 @@
 #include "ServerOptions.h"
 #include "Sessions.h"
 #include "TestControl.h"
+#include "WarEndpoints.h"
 #include "World.h"
 
 namespace httplib {
@@ -59,6 +60,7 @@ private:
     // Nothing for a verb that is not an event's; else the refusal (empty: done).
     std::optional<std::string> serveEventControl(const std::string& verb, const nlohmann::json& body);
     std::optional<std::string> serveArenaControl(const std::string& verb, const nlohmann::json& body);
+    std::optional<std::string> serveWarControl(const std::string& verb, const nlohmann::json& body);
     std::optional<std::string> serveShopControl(const std::string& verb, const nlohmann::json& body);  // GxServerShopControl.cpp
     // Reads a request body of at most --max-body bytes, however it is framed; false when it
     // answered the request itself (too long, broken off).
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<EventSocketServer> events_;
     std::unique_ptr<EventEngine> eventEngine_;
     ArenaLadder* arena_ = nullptr;  // one of the event engine's events
+    Wars wars_;                     // two of the event engine's events
     // One thread per connection up to this many; idle keep-alive connections close after
     // kKeepAliveSeconds, so a connection at the limit waits at most that long.
     static constexpr std::size_t kMaxConnectionThreads = 1024;

@@ -60,6 +60,10 @@ public:
     std::shared_lock<std::shared_mutex> share() { return std::shared_lock(gate_); }
     // Waits for the requests in flight and keeps new ones out.
     std::unique_lock<std::shared_mutex> lock() { return std::unique_lock(gate_); }
+    // Which war the home screen's war entry opens ("sw_type" of the user record): 1 the
+    // constellation war, 2 the sanctuary contest. A test control switches it.
+    int warType() const { return warType_; }
+    void setWarType(int type) { warType_ = type; }
     // One player's record, for the request that reads or changes it.
     std::unique_lock<std::mutex> lockPlayer(const Player& player);
     std::unique_lock<std::mutex> lockPlayer(const Player& player, std::defer_lock_t);  // not yet locked
@@ -195,6 +199,7 @@ private:
     std::unordered_map<int, const Player*> cardOwners_;
     std::atomic<int> nextUid_{1001};
     std::atomic<int> nextBid_{1};
+    std::atomic<int> warType_{1};
     int maxVip_;
     std::uint64_t fightSeed_;
     std::vector<PayPack> payPacks_;

@@ -18,6 +18,7 @@
 #include "Model/Award.h"
 #include "Reward/GXFloatAwardLayer.h"
 #include "Reward/GXSignInLayer.h"
+#include "War/GXConWarLayer.h"
 #include "engine/widgets/ControlSlider.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
@@ -569,6 +570,33 @@ TEST_F(MainSceneTest, DestroyForgetsTheInstanceAndItsObservers) {
     EXPECT_FALSE(engine::NotificationCenter::shared().hasObserver(main, "GX_KEY_UPDATE_USER_DATE_NOTIFICATION"));
 }
 
+TEST_F(MainSceneTest, TheWarEntryOpensTheSanctuaryContestUnlessTheRecordNamesTheConstellationWar) {
+    showHubAfterLogin();
+    struct Case {
+        int swType;  // 0: the record carried none
+        const char* screen;
+        const char* indexPath;
+    };
+    const Case cases[] = {{0, "GXSYConWarLayer", "sywar/index"}, {1, "GXConWarLayer", "sw/index"},
+                          {2, "GXSYConWarLayer", "sywar/index"}, {7, "GXSYConWarLayer", "sywar/index"}};
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* hub = director->getRunningScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.swType);
+        user->setsw_type(c.swType);
+        server->clearSent();
+        main->goConWarLayer();
+        run(0.1);
+        auto screens = frameworktest::findAll<GXConWarLayer>(director->getRunningScene());
+        ASSERT_EQ(screens.size(), 1u);
+        EXPECT_STREQ(screens[0]->kind(), c.screen);
+        EXPECT_EQ(server->sentTo(frameworktest::url(c.indexPath)).size(), 1u);
+        screens[0]->backClick();
+        run(0.1);
+        EXPECT_EQ(director->getRunningScene(), hub);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -711,6 +739,20 @@ TEST_F(MainSceneTest, TheArenaTabAsksForTheLadderAndItsHeadOpensTheFloatsOverThe
     const auto rules = main->childrenOfKind<GXFloatAwardLayer>();
     ASSERT_EQ(rules.size(), 1u);
     EXPECT_EQ(rules[0]->getZOrder(), 6);
+}
+
+TEST_F(MainSceneTest, ATabScreenLeftWhileItsRequestIsOutIgnoresTheLateAnswer) {
+    showHubAfterLogin();
+    server->answerOnce(url("arena/index"), HttpReply::ok(R"({"ok":0,"msg":"迟到的回答"})").after(1));
+    tapTab(GXMainScene::kArenaTab);
+    run(0.1);
+    auto arenas = main->getContentRoot()->childrenOfKind<GXArenaLayer>();
+    ASSERT_EQ(arenas.size(), 1u);
+    const engine::RefPtr<GXArenaLayer> arena = arenas[0];
+    tapTab(GXMainScene::kHomeTab);
+    EXPECT_TRUE(arena->isClosed());
+    run(1.5);
+    EXPECT_TRUE(frameworktest::alertsOnScreen().empty()) << "the answer's message over the home tab";
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ TEST_F(GrowthPaths, ALevelUpGivesExactlyWhatTheTableAndTheMaterialsPredict)
     // The companion stands in the line-up: its new figures come with the line-up.
     EXPECT_EQ(answer["team"][1]["level"], level);
     EXPECT_EQ(answer["team"][1]["bid"], companion);
+    EXPECT_EQ(answer["userdata"]["new_mission"], 1) << "the level-up mission is done";
 }
 
 TEST_F(GrowthPaths, ALevelUpToTheTopFillsTheBarAndTheTopRefusesMore)

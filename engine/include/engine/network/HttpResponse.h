@@ -28,6 +28,9 @@ public:
     // Why the transfer failed, for the log; empty on success.
     const std::string& getErrorText() const { return error_; }
 
+    // The tag of the request answered; empty when the request is not known.
+    std::string getRequestTag() const { return request_ ? request_->getTag() : std::string(); }
+
 private:
     RefPtr<HttpRequest> request_;
     bool succeeded_;
