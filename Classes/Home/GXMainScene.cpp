@@ -590,7 +590,6 @@ void GXMainScene::initLayerWithIndex(int index) {
 
 // --- screens -------------------------------------------------------------------------------
 
-void GXMainScene::notYetAvailable(const char* what) { engine::log("GXMainScene: %s is not in the game yet", what); }
 
 void GXMainScene::goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition) {
     GXCardDetailLayer* detail = GXCardDetailLayer::create();

@@ -16,9 +16,6 @@
 // The fight screens reach the hub through GXFightHub: the main scene installs itself as the
 // current hub while it lives, plays their story dialogue (as the dialogue's GXWordPrintDelegate)
 // and starts the fight that waits for the dialogue's end.
-//
-// Screens of features that are not in the game yet (their tabs and go operations) write one
-// log line naming what was asked for and change nothing.
 
 #include <deque>
 #include <initializer_list>
@@ -227,8 +224,6 @@ private:
     GXFightLayer* createStageScreen();
     // The card screen of tab 2, opened on the preset segment (or the line-up).
     GXCardLayer* createCardScreen();
-    // One log line for a screen that is not in the game yet.
-    static void notYetAvailable(const char* what);
     // The awards or atlas screen with its segment buttons, pushed and opened on segment 0.
     // The sign-in or level-up float over the scene; nullptr while one is open.
     GXSignInLayer* addSignInFloat(int mode, const char* title);

@@ -755,4 +755,22 @@ TEST_F(MainSceneTest, ATabScreenLeftWhileItsRequestIsOutIgnoresTheLateAnswer) {
     EXPECT_TRUE(frameworktest::alertsOnScreen().empty()) << "the answer's message over the home tab";
 }
 
+TEST_F(MainSceneTest, EveryTabShowsItsOwnScreen) {
+    showHubAfterLogin();
+    const std::pair<int, const char*> tabs[] = {
+        {GXMainScene::kCardTab, "GXCardLayer"},   {GXMainScene::kFightTab, "GXFightLayer"},
+        {GXMainScene::kArenaTab, "GXArenaLayer"}, {GXMainScene::kRankTab, "GXSignRankListLayer"},
+        {GXMainScene::kShopTab, "GXMall"},        {GXMainScene::kHomeTab, "GXHomeLayer"},
+    };
+    for (const auto& [tab, screen] : tabs) {
+        tapTab(tab);
+        run(0.5);
+        const auto& shown = main->getContentRoot()->getChildren();
+        ASSERT_EQ(shown.size(), 1u) << screen;
+        auto* layer = dynamic_cast<GXBaseLayer*>(shown[0].get());
+        ASSERT_TRUE(layer) << screen;
+        EXPECT_STREQ(layer->kind(), screen);
+    }
+}
+
 }  // namespace
