@@ -5,6 +5,8 @@
 // nothing), a refusal while a step waits (the card detail's first answer is refused: the same
 // step shows again), the back key (ignored at step 2) and a tap on the hidden overlay after
 // the first fight (ignored). The server's request log shows the tutorial's requests in order.
+// Then the same player comes back and opens every tab and every entry of the home screen once:
+// each shows its own screen.
 #include <fstream>
 #include <regex>
 #include <string>
@@ -195,6 +197,45 @@ TEST_F(GuideEndToEnd, ANewPlayerIsLedThroughTheWholeTutorial) {
     EXPECT_TRUE(std::regex_match(body(15), std::regex("position=2&bid=[0-9]+"))) << body(15);
     EXPECT_EQ(body(16), "");
     EXPECT_EQ(body(17), "part_id=104" + version);
+
+    // Every tab and home entry, as a newcomer tries them after the tutorial: each shows its
+    // own screen (its shot is looked at by the layout check like every other).
+    struct Entry {
+        std::string tap;    // the script line that opens it
+        std::string shown;  // the screen's kind in the shot's dump
+        std::string leave;  // the script line that goes back ("" for a tab)
+    };
+    const std::vector<Entry> entries = {
+        {"tap-image homeImage/nav_button_2_0.png", "GXCardLayer", ""},
+        {"tap-image homeImage/nav_button_3_0.png", "GXFightLayer", ""},
+        {"tap-image homeImage/nav_button_4_0.png", "GXArenaLayer", ""},
+        {"tap-image homeImage/nav_button_5_0.png", "GXSignRankListLayer", ""},
+        {"tap-image homeImage/nav_button_6_0.png", "GXMall", ""},
+        {"tap-image homeImage/nav_button_1_0.png", "GXHomeLayer", ""},
+        {"tap-image homeImage/button_main_award.png", "GXRewardLayer", "key back"},
+        {"tap-image homeImage/button_main_tj.png", "GXAtlasLayer", "key back"},
+        {"tap-image homeImage/button_main_zb.png", "GXConWarLayer", "tap 600 1104"},
+        {"tap-image homeImage/ico_main_message.png", "GXMessageLayer", "key back"},
+        {"tap-image homeImage/ico_main_set.png", "GXSetLayer", "key back"},
+        {"tap-image homeImage/ico_main_help.png", "GXHelpLayer", "key back"},
+        {"tap-text 世界BOSS 每日20:00开启", "GXBossScene", "tap 607 1103"},
+    };
+    std::string tour = e2e::script({
+        "expect-text 一区 星辰 30",
+        "tap-image welcome/buttonStar0.png",
+        "expect-text 签到奖励 15",
+        "tap 576 1064",
+        "expect-text 世界BOSS 每日20:00开启 15",
+    });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        tour += entries[i].tap + "\nwait 1\nshot tour-" + std::to_string(i) + "\n";
+        if (!entries[i].leave.empty()) tour += entries[i].leave + "\nwait 0.5\n";
+    }
+    const e2e::ClientRun toured = play(port, "tour", tour + "quit\n", kOrderAndContent);
+    ASSERT_EQ(toured.exitCode, 0) << toured.output;
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_TRUE(hasKind("tour-" + std::to_string(i), entries[i].shown)) << entries[i].tap;
+    EXPECT_EQ(toured.output.find("not in the game"), std::string::npos);
 }
 
 }  // namespace
