@@ -5,6 +5,8 @@
 #include "Card/GXCardHub.h"
 #include "Card/GXCardLayer.h"
 #include "Framework/GXTableView.h"
+#include "Guide/GXGuideHub.h"
+#include "engine/base/Log.h"
 #include "Model/ModelDataTool.h"
 #include "engine/label/Label.h"
 #include "engine/network/HttpResponse.h"
@@ -167,6 +169,35 @@ void GXCardDetailLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse
         GXCardHub::current().popLayer();
     } else if (tag == "0") {
         cardDetailNetDataProcess(value);
+    }
+    GXGuideHub::current().answerOnChannel(GXGuideHub::kCardDetail);
+}
+
+void GXCardDetailLayer::processNetStateWith(JsonValue value) {
+    GXBaseTableLayer::processNetStateWith(value);
+    GXGuideHub& guide = GXGuideHub::current();
+    if (guide.guideWaitingIndex() != GXGuideHub::kCardDetail) return;
+    // The tutorial opened this detail and its card was refused: the detail closes, so that the
+    // card screen beneath takes the step's repeated tap.
+    engine::RefPtr<GXCardDetailLayer> keep = this;
+    GXCardHub::current().popLayer();
+    guide.refusalOnChannel(GXGuideHub::kCardDetail);
+}
+
+void GXCardDetailLayer::onEnter() {
+    GXBaseTableLayer::onEnter();
+    GXGuideHub::current().registerGuideScreen(this);
+}
+
+void GXCardDetailLayer::guideAction(int step) {
+    engine::log("guideAction=%d", step);
+    GXGuideHub& guide = GXGuideHub::current();
+    if (step == 11) {
+        guide.guideWatingIndex(GXGuideHub::kChooser);
+        buttonClickWithTag(kChange);
+    } else if (step == 15) {
+        guide.guideWatingIndex(GXGuideHub::kLevelUp);
+        buttonClickWithTag(kUpgrade);
     }
 }
 

@@ -8,6 +8,9 @@
 // A level-up or an evolution posts "UPDATE_EQUIP_NOTIFICATION" with the changed card, which
 // the detail adopts, so the player comes back to the new values without a new request.
 // While a detail lives it holds one lock of the hub's pay button (it covers the top bar).
+// The tutorial: it registers with the overlay on entering the stage, plays steps 11 and 15,
+// and its card answer ends the tutorial's wait on the detail; a refused card closes the
+// detail and shows the step that opened it again.
 
 #include <string>
 
@@ -46,6 +49,9 @@ public:
     // "card/card_info" and the take-off go out with their own tags; this is the tag-"0" send.
     void postURL(const std::string& path, const std::string& params) override;
     void netJsonDataProcess(JsonValue value, engine::HttpResponse* response) override;
+    void processNetStateWith(JsonValue value) override;
+    void guideAction(int step) override;
+    void onEnter() override;
     void cardDetailNetDataProcess(const JsonValue& value);
     // With a card: shows it (the title follows its name). Without one nothing happens.
     void updateEquipData(Card* card);

@@ -7,6 +7,7 @@
 #include "Framework/GXAlertLayer.h"
 #include "Framework/GXSounds.h"
 #include "Framework/GXTableView.h"
+#include "Guide/GXGuideHub.h"
 #include "Model/Card.h"
 #include "Model/Equip.h"
 #include "Model/GXUser.h"
@@ -438,4 +439,39 @@ void GXCardLayer::sendSale(int alertTag) {
     savedOffset = offset;
     // One row pitch further down, so that the rows above the sold one stay in place.
     if (alertTag <= kSellStone) savedOffset.y += kBagRowPitch;
+}
+
+// --- the tutorial ----------------------------------------------------------------------------
+
+void GXCardLayer::onEnter() {
+    GXSegmentTableLayer::onEnter();
+    GXGuideHub::current().registerGuideScreen(this);
+}
+
+void GXCardLayer::guideAction(int step) {
+    engine::log("guideAction=%d", step);
+    GXGuideHub& guide = GXGuideHub::current();
+    // Steps 10, 14 and 27 press a button of a line-up row: the hero's card (the detail) or the
+    // empty armour slot (the chooser); the screen that opens continues the guide.
+    auto pressOnRow = [&](int row, int tag, int channel) {
+        auto* cell = tableView && selectedSegment == kLineupTab && unsigned(row) < numberOfCellsInTableView(tableView)
+                         ? dynamic_cast<GXBaseTableViewCell*>(tableView->cellAtIndex(unsigned(row)))
+                         : nullptr;
+        if (!cell) return;
+        savedOffset = tableView->getContentOffset();
+        guide.guideWatingIndex(channel);
+        selectedsubLayerWithCell(cell, tag);
+    };
+    switch (step) {
+        case 10: pressOnRow(1, GXRightSpriteCell::kCardTag, GXGuideHub::kCardDetail); break;
+        case 13: guide.nextGuide(); break;
+        case 14: pressOnRow(0, GXRightSpriteCell::kCardTag, GXGuideHub::kCardDetail); break;
+        case 27: pressOnRow(1, GXZhengrCell::kArmourTag, GXGuideHub::kChooser); break;
+        case 29:
+            guide.setOpenFirstArea(true);
+            guide.hiddenGuide();
+            guide.setTabBarSelected(3);
+            break;
+        default: break;
+    }
 }

@@ -22,6 +22,10 @@
 //   clamped to the list's range by the table.
 // - selectedIndex: -1 until a row or button is touched; the return from a pushed screen
 //   refreshes that row only when it is a line-up row, otherwise the whole list.
+//
+// The tutorial: the screen registers with the overlay whenever it enters the stage (also
+// when a chooser or a detail pops back to it) and plays steps 10, 13, 14, 27 and 29 on the
+// line-up.
 
 #include <string>
 
@@ -72,6 +76,8 @@ public:
     void selectedsubLayerWithCell(GXBaseTableViewCell* cell, int tag) override;
     void alertLayerClickedButtonAtIndex(engine::Node* alert, int index) override;
     void netJsonDataProcess(JsonValue value, engine::HttpResponse* response) override;
+    void guideAction(int step) override;
+    void onEnter() override;
 
     // A new cell for the list and row kind (the row kind of a line-up position is its state).
     virtual GXCardBgCell* createCellWith(int listKind, int rowKind);

@@ -5,9 +5,11 @@
 #include "Card/GXCardLayer.h"
 #include "Framework/GXSounds.h"
 #include "Framework/GXTableView.h"
+#include "Guide/GXGuideHub.h"
 #include "Model/Card.h"
 #include "Model/Equip.h"
 #include "Model/ModelDataTool.h"
+#include "engine/base/Log.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
 #include "engine/network/HttpResponse.h"
@@ -131,16 +133,34 @@ void GXCardListLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* 
             }
         }
         if (tableView) tableView->reloadData();
+        GXGuideHub::current().answerOnChannel(GXGuideHub::kChooser);
     } else if (tag == "1") {
         // Held until the pop is done: the stack may hold the last reference.
         engine::RefPtr<GXCardListLayer> keep = this;
         GXCardHub& hub = GXCardHub::current();
         hub.setNeedLayout(true);
         hub.popLayer();
+        // After the pop, so that the card screen has registered again for the next step (the
+        // list asked again for the new line-up then finds the guide waiting on nothing).
+        GXGuideHub::current().answerOnChannel(GXGuideHub::kChooser);
     }
 }
 
-void GXCardListLayer::processNetStateWith(JsonValue value) { GXBaseLayer::processNetStateWith(value); }
+void GXCardListLayer::processNetStateWith(JsonValue value) {
+    GXBaseLayer::processNetStateWith(value);
+    GXGuideHub::current().refusalOnChannel(GXGuideHub::kChooser);
+}
+
+void GXCardListLayer::guideAction(int step) {
+    engine::log("guideAction=%d", step);
+    if (step != 12 && step != 28) return;
+    auto* cell = tableView && numberOfCellsInTableView(tableView) > 0
+                     ? dynamic_cast<GXBaseTableViewCell*>(tableView->cellAtIndex(0))
+                     : nullptr;
+    if (!cell) return;
+    GXGuideHub::current().guideWatingIndex(GXGuideHub::kChooser);
+    selectedsubLayerWithCell(cell, GXCardCell::kFirstButtonTag);
+}
 
 void GXCardListLayer::alertLayerClickedButtonAtIndex(engine::Node* alert, int index) {
     GXBaseLayer::alertLayerClickedButtonAtIndex(alert, index);

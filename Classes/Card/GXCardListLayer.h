@@ -9,6 +9,10 @@
 // changes. The choice: "card/active_*" with the 1-based position and the card's bid; its
 // answer asks the hub to rebuild the line-up on return and goes back (the new line-up itself
 // arrives with the answer's envelope).
+//
+// The tutorial (steps 12 and 28 choose row 0): the chooser's list answers end the tutorial's
+// wait on the chooser, and so does the choice's answer. A refused choice or list shows the
+// step again.
 
 #include "Fight/GXFightSecLevelLayer.h"
 #include "Framework/GXTableCellDelegate.h"
@@ -36,6 +40,7 @@ public:
     void netJsonDataProcess(JsonValue value, engine::HttpResponse* response) override;
     void processNetStateWith(JsonValue value) override;
     void alertLayerClickedButtonAtIndex(engine::Node* alert, int index) override;
+    void guideAction(int step) override;
 
     // Asks for the list again.
     void updateLisetData();

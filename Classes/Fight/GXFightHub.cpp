@@ -63,14 +63,6 @@ engine::Node* GXFightHub::alertHost() {
     return engine::Director::getInstance()->getRunningScene();
 }
 
-void GXFightHub::hiddenGuide() {
-    engine::log("hub: hiddenGuide waits for the tutorial");
-}
-
-void GXFightHub::lazyNextGuide() {
-    engine::log("hub: lazyNextGuide waits for the tutorial");
-}
-
 void GXFightHub::resetForTests() {
     installed = nullptr;
     DefaultHub& hub = defaultHub();

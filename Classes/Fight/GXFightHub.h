@@ -62,12 +62,6 @@ public:
     virtual void goUpdateLevelLayer(int type, const std::string& params);
     virtual void goSegmentLayer(int tab, int segment);
 
-    // --- tutorial -------------------------------------------------------------------------
-    virtual void lazyNextGuide();
-    virtual void hiddenGuide();
-    // The screen the running tutorial step waits for; -1 without a tutorial.
-    virtual int guideWaitingIndex() const { return -1; }
-
     // Tests: forgets the default hub's state.
     static void resetForTests();
 

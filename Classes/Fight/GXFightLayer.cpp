@@ -11,6 +11,7 @@
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXScene.h"
 #include "Framework/GXTableView.h"
+#include "Guide/GXGuideHub.h"
 #include "Model/GXUser.h"
 #include "Model/ModelDataTool.h"
 #include "engine/base/Log.h"
@@ -111,6 +112,13 @@ void GXFightLayer::processSegmentData(JsonValue value, int tag, bool fromNetwork
         setAtcArray(ModelDataTool::initPartArtsArrayWithJsonBoxValue(value["partdata"]));
     }
     if (tableView) tableView->reloadData();
+    GXGuideHub& guide = GXGuideHub::current();
+    if (guide.isOpenFirstArea() && selectedSegment == kStoryTab && tableView && numberOfCellsInTableView(tableView) > 0) {
+        // The tutorial's last steps are played in the first area.
+        guide.setOpenFirstArea(false);
+        touchRow(0);
+        guide.lazyNextGuide();
+    }
 }
 
 engine::Size GXFightLayer::tableCellSizeForIndex(engine::TableView*, unsigned) {
@@ -185,8 +193,9 @@ void GXFightLayer::setCCTableViewCellData(GXOtherTaskCell* cell, unsigned row) {
     }
 }
 
-void GXFightLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
-    const int row = cell->getIdx();
+void GXFightLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) { touchRow(cell->getIdx()); }
+
+void GXFightLayer::touchRow(int row) {
     selectedRow = row;
     GXFightHub& hub = GXFightHub::current();
     switch (selectedSegment) {
@@ -232,7 +241,12 @@ void GXFightLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* res
     std::string tag = response ? response->getRequestTag() : std::string();
     if (tag == kFightTag) {
         if (!value["fight"].isNull()) {
+            GXGuideHub& guide = GXGuideHub::current();
+            if (guideHideOnFight) guide.hiddenGuide();
             GXFightScene::pushWithAnswer(value);
+            // The delay runs on the hub's overlay: the next step shows once the fight is over.
+            if (guideHideOnFight) guide.lazyNextGuide();
+            guideHideOnFight = false;
             scheduleOnce(&GXFightLayer::userDataUpdateLater, 1.5f);
         }
         if (!value.isNull()) fightMsg = value["fight_msg"].getString();
@@ -241,12 +255,19 @@ void GXFightLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* res
     }
     hub.setActionPointDisplayFrozen(false);
     processSegmentData(value, std::atoi(tag.c_str()), true);
-    if (hub.guideWaitingIndex() == 1) hub.lazyNextGuide();
+    GXGuideHub& guide = GXGuideHub::current();
+    if (guideAdvanceOnList) {
+        guideAdvanceOnList = false;
+        guide.nextGuide();
+    }
+    guide.answerOnChannel(GXGuideHub::kStageList);
 }
 
 void GXFightLayer::processNetStateWith(JsonValue value) {
     GXBaseLayer::processNetStateWith(value);
     fightPending = false;
+    // A refused dungeon fight leaves the step as it was: the player taps it again.
+    guideHideOnFight = false;
     GXFightHub& hub = GXFightHub::current();
     hub.setActionPointDisplayFrozen(false);
     const int status = value["ok"].getInt();
@@ -288,6 +309,36 @@ void GXFightLayer::userDataUpdate() {
     if (!fightPending) GXBaseLayer::userDataUpdate();
 }
 
+void GXFightLayer::onEnter() {
+    GXSegmentTableLayer::onEnter();
+    GXGuideHub::current().registerGuideScreen(this);
+}
+
 void GXFightLayer::guideAction(int step) {
-    engine::log("stage screen: tutorial step %d waits for the tutorial", step);
+    engine::log("guideAction=%d", step);
+    GXGuideHub& guide = GXGuideHub::current();
+    const bool rows = tableView && numberOfCellsInTableView(tableView) > 0;
+    switch (step) {
+        case 0:
+        case 25: guide.nextGuide(); break;
+        case 1:
+            if (selectedSegment != kStoryTab || !rows) return;
+            touchRow(0);
+            guide.lazyNextGuide();
+            break;
+        case 23:
+            guideAdvanceOnList = true;
+            setDidSelectedSegmentIndex(kDungeonTab);
+            break;
+        case 24:
+            if (selectedSegment != kDungeonTab || !rows) return;
+            guideHideOnFight = true;
+            touchRow(0);
+            break;
+        case 26:
+            guide.setTabBarSelected(2);
+            guide.lazyNextGuide();
+            break;
+        default: break;
+    }
 }

@@ -7,6 +7,10 @@
 // "gx_fight_cache_copy") and shown from there at once on later visits: the story list then
 // asks nothing, the dungeon list still asks the server with "?cache=1" so that the envelope
 // (action points, tries) is current. A new data version from the server empties both.
+//
+// The tutorial: the screen registers with the overlay whenever it enters the stage and acts
+// at steps 0, 1, 23-26; the end of the tutorial (the hub's open-first-area flag) makes it
+// open its first area by itself as soon as the areas are shown.
 
 #include <string>
 
@@ -56,6 +60,7 @@ public:
     void layerDidAppear() override;
     void userDataUpdate() override;
     void guideAction(int step) override;
+    void onEnter() override;
 
     bool isFightPending() const { return fightPending; }
     const std::string& getFightMsg() const { return fightMsg; }
@@ -65,6 +70,8 @@ protected:
 
 private:
     int progressOf(int tab) const;
+    // What a touch of that row does (story area, event, dungeon fight).
+    void touchRow(int row);
     void userDataUpdateLater(float) { userDataUpdate(); }
     void layerDidAppearLater(float) { layerDidAppear(); }
 
@@ -75,4 +82,7 @@ private:
     int shownProgress = 0;
     bool fightPending = false;
     std::string fightMsg;
+    // Tutorial marks: advance on the next list answer, hide over the next fight.
+    bool guideAdvanceOnList = false;
+    bool guideHideOnFight = false;
 };

@@ -10,6 +10,7 @@
 #include "Framework/GXAlertLayer.h"
 #include "Framework/GXBuildSettings.h"
 #include "Framework/GXTableView.h"
+#include "Guide/GXGuideHub.h"
 #include "Model/GXUser.h"
 #include "Model/ModelDataTool.h"
 #include "Model/Team.h"
@@ -138,7 +139,10 @@ engine::TableViewCell* GXFightSecLevelLayer::tableCellAtIndex(engine::TableView*
 }
 
 void GXFightSecLevelLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
-    const int row = cell->getIdx();
+    touchStage(cell->getIdx());
+}
+
+void GXFightSecLevelLayer::touchStage(int row) {
     if (fightPending || isRequestPending() || row < 0 || size_t(row) >= stageCount()) return;
     auto* stage = dynamic_cast<Part*>(stages()->objectAtIndex(size_t(row)));
     if (!stage) return;
@@ -155,12 +159,13 @@ void GXFightSecLevelLayer::netJsonDataProcess(JsonValue value, engine::HttpRespo
     fightPending = false;
     if (value["ok"].getInt() != 1 || value["fight"].isNull()) return;
     GXFightHub& hub = GXFightHub::current();
+    // The overlay stays hidden over the dialogue and the fight, until the list reappears.
+    if (guideTouched) GXGuideHub::current().hiddenGuide();
     engine::Array* after = value["script2"].isNull()
                                ? nullptr
                                : ModelDataTool::initScriptArrayWithJsonBoxValue(value["script2"]);
     if (value["script1"].isNull()) {
         if (after) hub.setScript2Array(after);
-        if (guideTouched) hub.hiddenGuide();
         GXFightScene::pushWithAnswer(value);
     } else {
         engine::Array* before = ModelDataTool::initScriptArrayWithJsonBoxValue(value["script1"]);
@@ -185,6 +190,8 @@ void GXFightSecLevelLayer::processNetStateWith(JsonValue value) {
     GXFightHub& hub = GXFightHub::current();
     hub.setActionPointDisplayFrozen(false);
     fightPending = false;
+    // A refused tutorial fight may be tapped again.
+    guideTouched = false;
     const int status = value["ok"].getInt();
     int tag = status == 2 ? (value["go"].getInt() == 2 ? 4 : 2) : status == 3 ? 3 : 0;
     if (tag) GXAlertLayer::showInLayer(hub.alertHost(), value["msg"].getString(), nullptr, "确定", this, tag);
@@ -235,7 +242,10 @@ void GXFightSecLevelLayer::updateDateToUIWithJsonValue() {
 void GXFightSecLevelLayer::layerDidAppear() {
     GXFightHub& hub = GXFightHub::current();
     hub.setActionPointDisplayFrozen(false);
-    if (guideTouched) hub.lazyNextGuide();
+    if (guideTouched) {
+        guideTouched = false;
+        GXGuideHub::current().lazyNextGuide();
+    }
     if (!tableView) return;
     if (passLevel == 1 && selectedRow >= 0 && unsigned(selectedRow) < numberOfCellsInTableView(tableView)) {
         tableView->updateCellAtIndex(unsigned(selectedRow));
@@ -248,6 +258,42 @@ void GXFightSecLevelLayer::userDataUpdate() {
     if (!fightPending) GXBaseLayer::userDataUpdate();
 }
 
+void GXFightSecLevelLayer::onEnter() {
+    GXSegmentTableLayer::onEnter();
+    GXGuideHub::current().registerGuideScreen(this);
+}
+
 void GXFightSecLevelLayer::guideAction(int step) {
-    engine::log("stage list: tutorial step %d waits for the tutorial", step);
+    engine::log("guideAction=%d", step);
+    GXGuideHub& guide = GXGuideHub::current();
+    const unsigned rows = tableView ? numberOfCellsInTableView(tableView) : 0;
+    switch (step) {
+        case 2:
+        case 5:
+        case 7: {
+            const unsigned row = step == 2 ? 0 : step == 5 ? 1 : 2;
+            if (guideTouched || rows <= row) return;
+            guideTouched = true;
+            touchStage(int(row));
+            guideTouched = fightPending;  // not sent: the step may be tapped again
+            break;
+        }
+        case 3:
+        case 4:
+        case 6:
+        case 8: guide.nextGuide(); break;
+        case 9:
+            guide.setTabBarSelected(2);
+            guide.lazyNextGuide();
+            break;
+        case 30:
+            if (guideTouched || rows == 0) return;
+            // The tutorial ends here; the hooks of this fight's return find no overlay.
+            guide.finishGuide();
+            guideTouched = true;
+            touchStage(int(rows) - 1);
+            guideTouched = fightPending;
+            break;
+        default: break;
+    }
 }

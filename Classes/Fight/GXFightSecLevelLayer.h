@@ -4,6 +4,11 @@
 // dialogue before the fight, handed to the hub, which plays the dialogue and then the fight.
 // When the fight (and the dialogue after it) is over the list refreshes; finishing the last
 // stage of the frontier area returns to the area list by itself.
+//
+// The tutorial: the list registers with the overlay whenever it enters the stage. A step
+// that touches a stage (2, 5, 7, 30) sets guideTouched; the overlay hides over the fight and
+// the step advances when the list reappears after it. While guideTouched is set the list
+// ignores further touching steps (a tap on the hidden overlay must not start a second fight).
 
 #include <string>
 
@@ -53,6 +58,7 @@ public:
     void layerDidAppear() override;
     void userDataUpdate() override;
     void guideAction(int step) override;
+    void onEnter() override;
     // After the fight and its dialogue ("TALK_ALL_FINISH_NOTIFICATION").
     void updateDateToUIWithJsonValue();
 
@@ -64,6 +70,8 @@ protected:
 
 private:
     engine::Array* stages() const { return part_ ? part_->getSub() : nullptr; }
+    // What a touch of that stage row does: asks for its fight (nothing while one is asked for).
+    void touchStage(int row);
     size_t stageCount() const;
     bool hasInfoRow() const;
     void stopObserving();

@@ -9,9 +9,11 @@
 #include "Growth/GXGrowthTitle.h"
 #include "Growth/GXUpgradeCardCell.h"
 #include "Growth/GXUpgradePrediction.h"
+#include "Guide/GXGuideHub.h"
 #include "Model/Equip.h"
 #include "Model/Level.h"
 #include "Model/ModelDataTool.h"
+#include "engine/base/Log.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
 #include "engine/menu/MenuItem.h"
@@ -365,13 +367,48 @@ void GXUpgradeLayer::netJsonDataProcess(JsonValue value, engine::HttpResponse* r
         engine::NotificationCenter::shared().postNotification(GXCardLayer::kEquipNotification,
                                                               updateCard_.get());
     }
+    GXGuideHub& guide = GXGuideHub::current();
+    if (tag == "1" && guideAdvanceOnLevelUp) {
+        guideAdvanceOnLevelUp = false;
+        guide.nextGuide();
+    }
+    guide.answerOnChannel(GXGuideHub::kLevelUp);
+}
+
+void GXUpgradeLayer::processNetStateWith(JsonValue value) {
+    GXMainCenterBaseLayer::processNetStateWith(value);
+    // A refused level-up leaves step 20 on show: it may be tapped again.
+    guideAdvanceOnLevelUp = false;
+    GXGuideHub& guide = GXGuideHub::current();
+    if (guide.guideWaitingIndex() != GXGuideHub::kLevelUp) return;
+    // The tutorial opened this screen and its card was refused: back to the detail, whose
+    // step shows again.
+    engine::RefPtr<GXUpgradeLayer> keep = this;
+    GXCardHub::current().popLayer();
+    guide.refusalOnChannel(GXGuideHub::kLevelUp);
+}
+
+void GXUpgradeLayer::onEnter() {
+    GXMainCenterBaseLayer::onEnter();
+    GXGuideHub::current().registerGuideScreen(this);
 }
 
 void GXUpgradeLayer::guideAction(int step) {
+    engine::log("guideAction=%d", step);
+    GXGuideHub& guide = GXGuideHub::current();
     if (step >= 16 && step <= 19) {
+        // Materials 0 to 3: the left and right ones of the first two rows.
         const size_t index = size_t(step - 16);
-        if (stuffList_ && stuffList_->count() > index) toggleMaterial(index);
+        if (!stuffList_ || stuffList_->count() <= index) return;
+        toggleMaterial(index);
+        guide.nextGuide();
     } else if (step == 20) {
+        guideAdvanceOnLevelUp = true;
         buttonClickWithTag(kLevelUpTag);
+    } else if (step == 21) {
+        guide.nextGuide();
+    } else if (step == 22) {
+        guide.setTabBarSelected(3);
+        guide.lazyNextGuide();
     }
 }

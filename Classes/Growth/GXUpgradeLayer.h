@@ -77,8 +77,13 @@ class GXUpgradeLayer : public GXMainCenterBaseLayer,
     void upgradeBtClick(engine::Ref* sender);
     void buttonClickWithTag(int tag);
     void backButtonClick(engine::Ref* sender, engine::ControlEvent event);
-    // The tutorial: steps 16 to 19 select the first four materials, 20 levels up.
+    // The tutorial: the screen registers with the overlay on entering the stage; steps 16 to
+    // 19 select the first four materials and go on, 20 levels up (its answer goes on), 21 goes
+    // on, 22 switches to the stage tab. The first answer ends the tutorial's wait on this
+    // screen; a refused first answer closes the screen and shows the detail's step again.
     void guideAction(int step) override;
+    void onEnter() override;
+    void processNetStateWith(JsonValue value) override;
 
     bool isUpsortViewShown() const;
     GXTableView* getTableView() const { return tableView; }
@@ -114,6 +119,7 @@ class GXUpgradeLayer : public GXMainCenterBaseLayer,
     engine::RefPtr<Card> updateCard_;
     engine::RefPtr<engine::Array> stuffList_;
     engine::RefPtr<engine::Array> levels_;
+    bool guideAdvanceOnLevelUp = false;  // the tutorial's step 20 goes on with the answer
     std::vector<int> sentBids_;  // the materials of the level-up that is out
 
     // Children.

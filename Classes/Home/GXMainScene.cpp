@@ -141,6 +141,7 @@ void GXMainScene::destroyMainScene() {
     // The fight screens must not reach a hub that has logged out.
     if (&GXFightHub::current() == instance) GXFightHub::setCurrent(nullptr);
     if (&GXCardHub::current() == instance) GXCardHub::setCurrent(nullptr);
+    if (&GXGuideHub::current() == instance) GXGuideHub::setCurrent(nullptr);
     instance = nullptr;
 }
 
@@ -148,6 +149,7 @@ GXMainScene::~GXMainScene() {
     engine::NotificationCenter::shared().removeAllObservers(this);
     if (&GXFightHub::current() == this) GXFightHub::setCurrent(nullptr);
     if (&GXCardHub::current() == this) GXCardHub::setCurrent(nullptr);
+    if (&GXGuideHub::current() == this) GXGuideHub::setCurrent(nullptr);
     if (instance == this) instance = nullptr;
 }
 
@@ -184,6 +186,7 @@ bool GXMainScene::init() {
 
     GXFightHub::setCurrent(this);
     GXCardHub::setCurrent(this);
+    GXGuideHub::setCurrent(this);
     GXNavite::setMainSceneHooks({[] { destroyMainScene(); },
                                  [](int kind, const std::string& receipt) {
                                      if (instance) instance->postIAPValidateData(kind, receipt);
@@ -399,6 +402,7 @@ void GXMainScene::popRootLayer() {
 void GXMainScene::backClick(GXBaseLayer* /*layer*/) { popLayer(); }
 
 void GXMainScene::keyBackClicked() {
+    if (isGuideRunning()) return;
     if (MPopLayerStack_->count() <= 1) {
         GXNavite::getInstance()->exit();
         return;
@@ -586,7 +590,6 @@ void GXMainScene::initLayerWithIndex(int index) {
 
 // --- screens -------------------------------------------------------------------------------
 
-void GXMainScene::notYetAvailable(const char* what) { engine::log("GXMainScene: %s is not in the game yet", what); }
 
 void GXMainScene::goCardDetailWithData(int from, int type, int value, const std::string& field, int cellPosition) {
     GXCardDetailLayer* detail = GXCardDetailLayer::create();
@@ -781,12 +784,6 @@ void GXMainScene::allPrintFinish(engine::Node* layer, int type) {
     engine::NotificationCenter::shared().postNotification("TALK_ALL_FINISH_NOTIFICATION");
 }
 
-void GXMainScene::showGuide() { notYetAvailable("the tutorial guide"); }
-void GXMainScene::nextGuide() {}
-void GXMainScene::lazyNextGuide() {}
-void GXMainScene::hiddenGuide() {}
-void GXMainScene::guideWatingIndex(int index) { guideWaitingIndex_ = index; }
-void GXMainScene::finishGuide() {}
 
 // --- lock screen and sound -------------------------------------------------------------------
 

@@ -16,9 +16,6 @@
 // The fight screens reach the hub through GXFightHub: the main scene installs itself as the
 // current hub while it lives, plays their story dialogue (as the dialogue's GXWordPrintDelegate)
 // and starts the fight that waits for the dialogue's end.
-//
-// Screens of features that are not in the game yet (their tabs and go operations) write one
-// log line naming what was asked for and change nothing.
 
 #include <deque>
 #include <initializer_list>
@@ -30,6 +27,7 @@
 #include "Fight/GXWordPrintDelegate.h"
 #include "Framework/GXBaseScene.h"
 #include "Framework/GXLayerDelegate.h"
+#include "Guide/GXGuideHub.h"
 #include "Reward/GXRewardHub.h"
 #include "engine/base/Array.h"
 #include "Model/Fight.h"
@@ -57,6 +55,7 @@ class GXMainScene : public GXBaseScene,
                     public GXFightHub,
                     public GXCardHub,
                     public GXRewardHub,
+                    public GXGuideHub,
                     public GXArenaHub,
                     public GXWordPrintDelegate {
 public:
@@ -110,6 +109,7 @@ public:
     void backClick(GXBaseLayer* layer) override;
     void tableViewCellTouch(int kind, int position, engine::Ref* path) override;
     // With only the content root on the stack the host decides (exit); otherwise one back.
+    // Ignored while the tutorial runs: it must not leave the screen the step waits on.
     void keyBackClicked() override;
     void alertLayerClickedButtonAtIndex(engine::Node* alert, int index) override;
     void layerDidAppear() override;
@@ -122,7 +122,7 @@ public:
     void menuClickCallBack(engine::Ref* item);
     void menuIndexWithSender(engine::Ref* item);
     void switchLayerWithIndex(int index);
-    void setTabBarSelected(int index);
+    void setTabBarSelected(int index) override;
     void goSegmentLayer(int index, int segment) override;
     void initLayerWithIndex(int index);
     int getCurrentTab() const { return currentTab; }
@@ -159,14 +159,9 @@ public:
     // --- dialogue and the tutorial --------------------------------------------------------------
     void goPlayScriptWith(engine::Array* scripts) override;
     void allPrintFinish(engine::Node* layer, int type) override;
-    void showGuide();
-    void nextGuide();
-    void lazyNextGuide() override;
-    void hiddenGuide() override;
-    void guideWatingIndex(int index);
-    void finishGuide();
-    // The guide step a screen waits for; -1 while none does.
-    int guideWaitingIndex() const override { return guideWaitingIndex_; }
+    // The tutorial overlay over the hub (the registration flow starts it); its hooks
+    // (nextGuide, lazyNextGuide, hiddenGuide, guideWatingIndex, finishGuide) are GXGuideHub's.
+    void showGuide() { adoptGuide(this); }
 
     // --- lock screen and sound ------------------------------------------------------------------
     void showLockScreenLoading();
@@ -229,8 +224,6 @@ private:
     GXFightLayer* createStageScreen();
     // The card screen of tab 2, opened on the preset segment (or the line-up).
     GXCardLayer* createCardScreen();
-    // One log line for a screen that is not in the game yet.
-    static void notYetAvailable(const char* what);
     // The awards or atlas screen with its segment buttons, pushed and opened on segment 0.
     // The sign-in or level-up float over the scene; nullptr while one is open.
     GXSignInLayer* addSignInFloat(int mode, const char* title);
@@ -254,7 +247,6 @@ private:
     bool segmentPreset = false;
     int segmentPresetIndex = 0;
     bool homeShownOnce = false;
-    int guideWaitingIndex_ = -1;
     bool validationPending = false;
     std::string currentValidation;               // the receipt out for validation
     std::deque<std::string> waitingValidations;  // receipts not sent yet

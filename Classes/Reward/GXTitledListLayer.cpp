@@ -28,7 +28,8 @@ void GXTitledListLayer::initLayer() {
         backButton->setPosition(w - backButton->getContentSize().width * 0.5f, h - 28);
         addChild(backButton, 1);
     }
-    initTableViewWith({w, h - 86});
+    // The list fills the screen below the title plate, down to its bottom edge and no further.
+    initTableViewWith({w, h - plateHeight});
     tableView->ignoreAnchorPointForPosition(false);
     tableView->setAnchorPoint({0, 1});
     tableView->setPosition(0, h - plateHeight);

@@ -368,7 +368,7 @@ nlohmann::json ArenaLadder::signRanking()
     };
     std::vector<Sign> signs;
     for (int sign = 1; sign <= 12; ++sign) {
-        int score = 0;
+        int score = warScores_[sign];
         for (const Member& member : bySign[sign]) score += member.score;
         signs.push_back({sign, score});
     }
@@ -410,7 +410,17 @@ nlohmann::json ArenaLadder::stored() const
                            {"award_due", s.awardDue},
                            {"award_no", s.awardNo}});
     }
-    return {{"ranks", ranks_}, {"players", players}, {"next_settle", nextSettle_}};
+    nlohmann::json warScores = nlohmann::json::object();
+    for (const auto& [sign, score] : warScores_) warScores[std::to_string(sign)] = score;
+    return {{"ranks", ranks_}, {"players", players}, {"next_settle", nextSettle_}, {"war_scores", warScores}};
+}
+
+void ArenaLadder::creditWarWin(int sign)
+{
+    if (sign < 1 || sign > 12) return;
+    std::lock_guard lock(mutex_);
+    warScores_[sign] += kWarWinScore;
+    save();
 }
 
 void ArenaLadder::save() const
@@ -443,8 +453,14 @@ bool ArenaLadder::restore(const nlohmann::json& state, std::string& error)
         }
         for (const auto& [uid, s] : players)
             if (std::count(ranks.begin(), ranks.end(), uid) != 1) throw std::out_of_range("a player without one rank");
+        // Ladders stored before the wars scored have none.
+        std::map<int, int> warScores;
+        const auto found = state.find("war_scores");
+        if (found != state.end())
+            for (const auto& [sign, score] : found->items()) warScores[std::stoi(sign)] = score.get<int>();
         ranks_ = std::move(ranks);
         players_ = std::move(players);
+        warScores_ = std::move(warScores);
         nextSettle_ = state.at("next_settle").get<std::int64_t>();
         return true;
     } catch (const std::exception& e) {

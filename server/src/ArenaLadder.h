@@ -4,7 +4,8 @@
 // fight swaps the two ranks. Each challenge starts a cooldown and counts against the day's
 // challenges; crystals clear the cooldown or buy one more challenge. Once a day the ladder
 // settles: every player may then collect the award of the rank held at that moment.
-// The same standings give the twelve signs' ranking: a member scores by its rank.
+// The same standings give the twelve signs' ranking: a member scores by its rank, and a sign
+// also scores for every attack its players win in the team wars.
 //
 // The ladder keeps its own lock and never takes a player's: endpoints hold their player, read
 // it, and hand the ladder what it needs (the player's look, the fight's outcome). A challenge
@@ -101,6 +102,9 @@ public:
 
     // The twelve signs by score, with their five best members.
     nlohmann::json signRanking();
+    // A team-war attack won by a player of this sign (1..12; others count for nobody).
+    void creditWarWin(int sign);
+    static constexpr int kWarWinScore = 50;
     std::optional<Look> npcLook(int uid) const;
 
     // The daily settlement now (also a test control); the next one stays at its time.
@@ -145,4 +149,5 @@ private:
     std::vector<int> ranks_;  // ranks_[r - 1]: the uid at rank r, 0 empty
     std::map<int, Standing> players_;
     std::int64_t nextSettle_ = 0;
+    std::map<int, int> warScores_;  // by sign
 };

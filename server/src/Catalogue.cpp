@@ -145,16 +145,20 @@ Catalogue::Built Catalogue::build(const ContentRanges& ranges)
         for (int sort = sorts.min; sort <= sorts.max; ++sort)
             c.levelTables_[{type, sort}] = levelTable(type, sort);
 
-    // Story: area 0 is the tutorial's (three stages, the last against the big bear).
+    // Story: area 0 is the tutorial's. Its third stage, against the big bear, gives the bear;
+    // a fourth stays open after it, so that the area's list does not close itself before the
+    // tutorial's next step, and is the tutorial's last fight. Every one of them is won by the
+    // starting line-up.
     const CardType& bear = *c.find(kHero, kBigBearHero);
     const CardType& cub = *c.find(kHero, kCompanionHero);
-    StoryArea first{1, "初入圣域", "辉铠使的旅程从这里开始", bear.cid, {}};
+    StoryArea first{1, kTutorialAreaName, "辉铠使的旅程从这里开始", bear.cid, {}};
     first.stages.push_back(makeStage(101, "出发吧，少年！", cub, {{14, 1}}, 2, 200, 40));
     first.stages.push_back(makeStage(102, "辉铠使，继续向前！", cub, {{14, 2}, {15, 1}}, 2, 250, 50));
     Stage boss = makeStage(103, "小boss！对战大熊座！", bear, {{13, 2}, {14, 2}}, 3, 400, 80);
     boss.awardKind = kHero;
     boss.awardCid = kBigBearHero;
     first.stages.push_back(std::move(boss));
+    first.stages.push_back(makeStage(104, "天马座，展翅吧！", cub, {{14, 2}, {15, 2}}, 2, 300, 60));
     c.areas_.push_back(std::move(first));
     for (int area = 1; area < 3; ++area) {
         const CardType& face = *c.find(kHero, 14 + area);

@@ -126,6 +126,7 @@ public:
     static const char* const kSignNames[12];
 
     // Cards of the starting line-up and the tutorial.
+    static constexpr const char* kTutorialAreaName = "银河擂台赛-天马篇（开篇）";
     static constexpr int kBigBearHero = 13;  // bronze hero awarded by the third story stage
     static constexpr int kCompanionHero = 14;  // stands beside the chosen gold hero at the start
     // Bronze heroes a new player gets to feed the first level-up.

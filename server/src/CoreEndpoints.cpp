@@ -47,7 +47,7 @@ GameAnswer createRole(GameRequest& request)
     if (!created.player) return {refusal(created.refusal)};
     GameAnswer answer = signedIn(request, *created.player);
     // The tutorial runs after this answer (also when it is a resent creation) and never again.
-    answer.body["userdata"]["no_guid"] = 0;
+    answer.body["userdata"]["no_guid"] = request.world.tutorialForNewRoles() ? 0 : 1;
     created.player->noGuide = 1;
     answer.changed = created.player;
     return answer;

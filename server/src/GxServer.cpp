@@ -43,6 +43,7 @@ bool GxServer::open(std::string& error)
     catalogue_ = std::move(built.catalogue);
     world_ = std::make_unique<World>(*catalogue_, clock_, (*ranges_)["vip"].max, options_.seed);
     world_->setStoreSecret(options_.storeSecret);
+    world_->setTutorialForNewRoles(!options_.skipTutorial);
     if (!options_.statePath.empty()) {
         auto opened = StateStore::open(options_.statePath, options_.storeWaitMs);
         if (!opened.store || !world_->attachStore(std::move(opened.store), error, options_.skipDamagedPlayers)) {

@@ -15,6 +15,7 @@ bool GxServer::openEvents(std::string& error)
         boss);
     auto arena = std::make_unique<ArenaLadder>(eventEngine_->context(), *catalogue_);
     arena_ = arena.get();
+    wars_.signs = arena_;
     eventEngine_->add(std::move(arena));
     for (const auto kind : {WarEvent::Kind::Constellation, WarEvent::Kind::Sanctuary}) {
         WarEvent::Settings settings;

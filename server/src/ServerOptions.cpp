@@ -72,6 +72,8 @@ std::string usageText()
         "  --skip-damaged-players start without stored players that cannot be read (they are\n"
         "                         named in the log and kept in the file); by default such a\n"
         "                         player stops the start\n"
+        "  --skip-tutorial        new roles start past the tutorial (\"no_guid\" 1); by default\n"
+        "                         a new role is led through it\n"
         "  --request-log FILE     append every request as one JSON line, secrets masked\n"
         "  --test-control         enable fault injection and test hooks under /_test/ (loopback\n"
         "                         peers only; off by default)\n"
@@ -126,6 +128,10 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args,
         }
         if (arg == "--skip-damaged-players") {
             options.skipDamagedPlayers = true;
+            continue;
+        }
+        if (arg == "--skip-tutorial") {
+            options.skipTutorial = true;
             continue;
         }
         auto setter = valued.find(arg);

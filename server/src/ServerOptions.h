@@ -31,6 +31,7 @@ struct ServerOptions {
     int socketIdleSeconds = 180;      // an event socket without a frame for this long is closed
     int storeWaitMs = 2000;           // how long a save waits for a state file locked elsewhere
     bool skipDamagedPlayers = false;  // start without stored players that cannot be read
+    bool skipTutorial = false;        // new roles start past the tutorial ("no_guid" 1)
     bool showHelp = false;
 };
 

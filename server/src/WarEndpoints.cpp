@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ArenaLadder.h"
 #include "EventEngine.h"
 #include "FightSides.h"
 #include "GameServer.h"
@@ -42,7 +43,7 @@ GameAnswer warIndex(EventEngine& events, WarEvent& war, GameRequest& request)
     return {{{"ok", 1}, {"data", war.indexData(lookOf(*request.player))}}};
 }
 
-GameAnswer attack(WarEvent& war, GameRequest& request)
+GameAnswer attack(WarEvent& war, ArenaLadder* signs, GameRequest& request)
 {
     Player& player = *request.player;
     World& world = request.world;
@@ -55,6 +56,7 @@ GameAnswer attack(WarEvent& war, GameRequest& request)
         return fight["c"]["V"] == 1;
     });
     if (done.status != 1) return {{{"ok", done.status}, {"msg", done.msg}}};
+    if (signs && fight["c"]["V"] == 1) signs->creditWarWin(player.sign);
     GameAnswer answer{{{"ok", 1}, {"fight", std::move(fight)}, {"data", done.data}}};
     answer.changed = &player;  // the fight seed moved on
     return answer;
@@ -72,12 +74,13 @@ GameAnswer buyCooldown(WarEvent& war, GameRequest& request)
     return answer;
 }
 
-void addWar(GameServer& server, EventEngine& events, WarEvent& war, const std::string& fightPath, const std::string& buyPath)
+void addWar(GameServer& server, EventEngine& events, WarEvent& war, ArenaLadder* signs, const std::string& fightPath,
+            const std::string& buyPath)
 {
     server.add(war.topic(), GameServer::Access::Session, GameServer::Envelope::Full,
                [&events, &war](GameRequest& request) { return warIndex(events, war, request); });
     server.add(fightPath, GameServer::Access::Session, GameServer::Envelope::Full,
-               [&war](GameRequest& request) { return attack(war, request); });
+               [&war, signs](GameRequest& request) { return attack(war, signs, request); });
     server.add(buyPath, GameServer::Access::Session, GameServer::Envelope::Full,
                [&war](GameRequest& request) { return buyCooldown(war, request); });
 }
@@ -86,6 +89,6 @@ void addWar(GameServer& server, EventEngine& events, WarEvent& war, const std::s
 
 void addWarEndpoints(GameServer& server, EventEngine& events, Wars wars)
 {
-    if (wars.constellation) addWar(server, events, *wars.constellation, "fight/sw_fight", "shop/buy_sw_ct");
-    if (wars.sanctuary) addWar(server, events, *wars.sanctuary, "fight/sywar_fight", "shop/buy_sywar_ct");
+    if (wars.constellation) addWar(server, events, *wars.constellation, wars.signs, "fight/sw_fight", "shop/buy_sw_ct");
+    if (wars.sanctuary) addWar(server, events, *wars.sanctuary, wars.signs, "fight/sywar_fight", "shop/buy_sywar_ct");
 }

@@ -4,6 +4,7 @@
 // against a simulated fighter of the other side) and clearing the cooldown for crystals
 // ("shop/buy_sw_ct", "shop/buy_sywar_ct").
 
+class ArenaLadder;
 class GameServer;
 class EventEngine;
 class WarEvent;
@@ -11,6 +12,7 @@ class WarEvent;
 struct Wars {
     WarEvent* constellation = nullptr;
     WarEvent* sanctuary = nullptr;
+    ArenaLadder* signs = nullptr;  // the twelve signs' ranking, credited with every won attack
 };
 
 void addWarEndpoints(GameServer& server, EventEngine& events, Wars wars);

@@ -151,6 +151,9 @@ public:
     // The store secret shared with the simulated store (a setting, never logged). Without one
     // every receipt is refused.
     void setStoreSecret(std::string secret) { storeSecret_ = std::move(secret); }
+    // Whether a new role is led through the tutorial (on unless the server skips it).
+    void setTutorialForNewRoles(bool on) { tutorialForNewRoles_ = on; }
+    bool tutorialForNewRoles() const { return tutorialForNewRoles_; }
     static std::string storeSigningText(const std::string& order, int price, const std::string& sid, long long ts);
     // The ids the entry server lists for this game server.
     static bool isOwnServerId(const std::string& sid) { return sid == "1" || sid == "2"; }
@@ -207,6 +210,7 @@ private:
     std::vector<Broadcast> broadcasts_;
     std::mutex forcedDrawMutex_;
     std::vector<const CardType*> forcedDraw_;
+    bool tutorialForNewRoles_ = true;
     std::string storeSecret_;
     std::unique_ptr<StateStore> store_;
 };

@@ -9,6 +9,7 @@
 #include "Card/GXCardLayer.h"
 #include "CardScreenFixture.h"
 #include "Framework/GXTableView.h"
+#include "Guide/GXGuideHub.h"
 #include "engine/label/Label.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/support/NotificationCenter.h"
@@ -95,6 +96,44 @@ TEST_F(CardListLayerTest, TheArmourChooserAsksWithoutParametersAndAsksAgainOnEve
     EXPECT_EQ(dynamic_cast<engine::Sprite*>(button->getNormalImage())->imageName(), "cardImage/button_equip.png");
     frameworktest::tapNode(itemOf(row(0)->getFaceMenu()));
     EXPECT_EQ(hub.calls, std::vector<std::string>{"detail 1 2 bid=610 0"});
+}
+
+// A hub that shows the tutorial overlay on the test's stage.
+class GuideOnStage : public GXGuideHub {
+public:
+    void show(engine::Node* host) { adoptGuide(host); }
+};
+
+TEST_F(CardListLayerTest, TheTutorialsChoiceAdvancesOnceAndARefusedChoiceShowsTheStepAgain) {
+    GuideOnStage guide;
+    GXGuideHub::setCurrent(&guide);
+    open(1, 1, "{\"ok\":1,\"card_list\":" + cardsJson({{530, "大熊座", 1, 13, 1, 1}, {507, "仙女座", 1, 14, 4, 1}}, 1) + "}");
+    guide.show(stage.get());
+    guide.registerGuideScreen(chooser);
+    while (guide.getLeadLayer()->getCurrentGuideIndex() < 12) guide.nextGuide();
+
+    server->answer(url("card/active_role"), HttpReply::ok(R"({"ok":0,"msg":"忙"})"));
+    chooser->guideAction(12);
+    EXPECT_EQ(guide.guideWaitingIndex(), GXGuideHub::kChooser);
+    EXPECT_FALSE(guide.getLeadLayer()->isVisible());
+    run(0.1);
+    EXPECT_TRUE(guide.getLeadLayer()->isVisible()) << "refused: the step shows again";
+    EXPECT_EQ(guide.getLeadLayer()->getCurrentGuideIndex(), 12);
+    EXPECT_EQ(guide.guideWaitingIndex(), -1);
+
+    server->answer(url("card/active_role"), HttpReply::ok(R"({"ok":1})"));
+    chooser->guideAction(12);
+    ASSERT_EQ(sentTo("card/active_role").size(), 2u);
+    EXPECT_EQ(sentTo("card/active_role")[1].body, "position=2&bid=530" + kToken) << "row 0, the newest card";
+    run(0.1);
+    EXPECT_EQ(hub.calls, (std::vector<std::string>{"need-layout", "pop"}));
+    EXPECT_EQ(guide.getLeadLayer()->getCurrentGuideIndex(), 13);
+    // The list the new line-up asks for comes later and finds nothing to advance.
+    chooser->updateLisetData();
+    run(0.1);
+    EXPECT_EQ(guide.getLeadLayer()->getCurrentGuideIndex(), 13);
+    guide.finishGuide();
+    GXGuideHub::setCurrent(nullptr);
 }
 
 }  // namespace

@@ -32,10 +32,11 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 // gxserver with its test controls on; ready once it has printed its listening line. With a
-// request log, every request is appended to that file as one JSON line.
+// request log, every request is appended to that file as one JSON line. New players start past
+// the tutorial unless `tutorial` says otherwise (only the tutorial's own runs play it).
 class ServerProcess {
   public:
-    explicit ServerProcess(const fs::path& state, const fs::path& requestLog = {}) {
+    explicit ServerProcess(const fs::path& state, const fs::path& requestLog = {}, bool tutorial = false) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -53,11 +54,14 @@ class ServerProcess {
                         const_cast<char*>("--test-control"),
                         nullptr,
                         nullptr,
+                        nullptr,
                         nullptr};
+        size_t next = 8;
+        if (!tutorial) argv[next++] = const_cast<char*>("--skip-tutorial");
         std::string logArg = requestLog.string();
         if (!logArg.empty()) {
-            argv[8] = const_cast<char*>("--request-log");
-            argv[9] = logArg.data();
+            argv[next++] = const_cast<char*>("--request-log");
+            argv[next++] = logArg.data();
         }
         if (posix_spawn(&pid_, GXSERVER_PATH, &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);

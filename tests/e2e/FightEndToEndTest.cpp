@@ -2,9 +2,10 @@
 // opens the stage tab, the first story area and its first stage. The stage's dialogue comes
 // first, then the fight plays to its end and the win screen shows; continuing leads back to
 // the hub's stage list, where the top bar shows the action points the fight cost. The next
-// stage's fight is skipped to its result and leads back the same way. The area's last stage,
-// skipped too, wins a card: the acquisition screen, then the area's closing dialogue over the
-// hub, and the hub goes back to the areas, where the next one is open. The first fight once more,
+// stage's fight is skipped to its result and leads back the same way. The third stage, skipped
+// too, wins a card (the acquisition screen); the area's last stage, skipped, is followed by the
+// area's closing dialogue over the hub, and the hub goes back to the areas, where the next one
+// is open. The first fight once more,
 // by a player who may go faster, switched to speed 2 and watched to its win.
 #include <atomic>
 #include <chrono>
@@ -18,10 +19,11 @@ namespace {
 using FightEndToEnd = e2e::EndToEndTest;
 
 const std::string kNickname = "星矢";
-const std::string kArea = "初入圣域";
+const std::string kArea = "银河擂台赛-天马篇（开篇）";
 const std::string kStage = "出发吧，少年！";  // two lines of dialogue before its fight, 2 points
 const std::string kSecondStage = "辉铠使，继续向前！";  // no dialogue, 2 points
-const std::string kBossStage = "小boss！对战大熊座！";  // the area's last: a card, then a dialogue
+const std::string kBossStage = "小boss！对战大熊座！";  // a card
+const std::string kLastStage = "天马座，展翅吧！";  // the area's last: a dialogue after it
 // From the welcome screen to the hub of a new player.
 const std::string kSignUp = e2e::signUpScript(kNickname) + e2e::script({"expect-text 120/120 15"});
 // A tap in the middle of the window: on the dialogue it goes on, on the playback it does nothing
@@ -80,6 +82,15 @@ TEST_F(FightEndToEnd, AStoryAreaFromTheHubWithItsDialoguesAFightWatchedTwoSkippe
         // The first tap ends the presentation's animation, the second leaves it for the hub.
         kTapMiddle,
         "wait 0.5",
+        // Above the stage list: should the first tap have left already, this one touches no stage.
+        "tap 320 1000",
+        "expect-text " + kLastStage + " 20",
+        "wait 0.3",
+        "tap-text " + kLastStage,
+        "expect-image fightImage/fight_skip.png 15",
+        "tap-image fightImage/fight_skip.png",
+        "expect-image fightImage/fight_all_success.png 10",
+        "wait 1.5",
         kTapMiddle,
         "expect-image homeImage/talk_line.png 10",
         "wait 0.3",

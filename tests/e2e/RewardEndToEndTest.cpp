@@ -216,9 +216,9 @@ TEST_F(RewardEndToEnd, ANewPlayerCollectsAwardsMailAndGiftsAndSwitchesAccount) {
     const e2e::ClientRun levelUp = play(port, "level-up",
                                         comeBackScript() + e2e::script({
                                             "tap-image homeImage/nav_button_3_0.png",
-                                            "expect-text 初入圣域 10",
+                                            "expect-text 银河擂台赛-天马篇（开篇） 10",
                                             "wait 0.3",
-                                            "tap-text 初入圣域",
+                                            "tap-text 银河擂台赛-天马篇（开篇）",
                                             "expect-text 出发吧，少年！ 10",
                                             "wait 0.4",
                                             "tap-text 出发吧，少年！",

@@ -13,6 +13,7 @@
 #include "Fight/GXOtherTaskCell.h"
 #include "FightTestSupport.h"
 #include "Framework/GXTableView.h"
+#include "Guide/GXGuideHub.h"
 #include "engine/inspect/SceneQuery.h"
 #include "engine/label/Label.h"
 #include "engine/menu/Menu.h"
@@ -206,6 +207,53 @@ TEST_F(StageListTest, RefusalsOfferTheCardBags) {
 }
 
 namespace {
+
+// A hub that shows the tutorial overlay on the test's scene.
+class GuideOnScene : public GXGuideHub {
+public:
+    void show(engine::Node* host) { adoptGuide(host); }
+    void goTo(int step) {
+        while (getLeadLayer()->getCurrentGuideIndex() < step) nextGuide();
+    }
+};
+
+TEST_F(StageListTest, TheTutorialsDungeonStepAdvancesOnTheListAndItsEndOpensTheFirstAreaByItself) {
+    GuideOnScene guide;
+    GXGuideHub::setCurrent(&guide);
+    guide.show(scene);
+    server->answer(url("game/part_normal_list"), HttpReply::ok(kStoryList));
+    server->answer(url("game/part_copy_list"), HttpReply::ok(kDungeonList));
+    openStageScreen();
+    EXPECT_EQ(guide.getLeadLayer()->getGuideLayer(), stages) << "registered on entering the stage";
+
+    // Step 23 selects the dungeons; their list answer advances to step 24, shown at once.
+    guide.goTo(23);
+    stages->guideAction(23);
+    EXPECT_EQ(guide.getLeadLayer()->getCurrentGuideIndex(), 23);
+    run(0.05);
+    EXPECT_EQ(stages->getSelectedSegment(), GXFightLayer::kDungeonTab);
+    EXPECT_EQ(guide.getLeadLayer()->getCurrentGuideIndex(), 24);
+    EXPECT_TRUE(guide.getLeadLayer()->isVisible());
+
+    // After step 29 the story list opens its first area when its areas are shown, from the
+    // network or from the stored list alike, and the last step follows a moment later.
+    guide.goTo(29);
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        if (!stored) engine::UserDefault::shared().setStringForKey(GXFightLayer::kStoryCacheKey, "");
+        hub.calls.clear();
+        guide.setOpenFirstArea(true);
+        guide.hiddenGuide();
+        openStageScreen();
+        EXPECT_FALSE(guide.isOpenFirstArea());
+        EXPECT_EQ(hub.calls, std::vector<std::string>{"goFithtSecondListWithData 1 圣域 0 0"});
+    }
+    EXPECT_EQ(sentTo("game/part_normal_list"), 2u);
+    run(0.5);
+    EXPECT_EQ(guide.getLeadLayer()->getCurrentGuideIndex(), 30);
+    guide.finishGuide();
+    GXGuideHub::setCurrent(nullptr);
+}
 
 class SecondListTest : public StageListTest {
 protected:

@@ -154,6 +154,23 @@ TEST_F(MainSceneTest, BackKeyPopsAndAtTheRootAsksTheHostToExit) {
     EXPECT_EQ(stackSize(), 1u);
 }
 
+TEST_F(MainSceneTest, TheBackKeyDoesNothingWhileTheTutorialRuns) {
+    showHubAfterLogin();
+    main->pushLayer(CountingLayer::create());
+    run(0.4);
+    const size_t stacked = stackSize();
+    main->showGuide();
+    run(0);
+    engine::KeypadDispatcher::current().backKey();
+    run(0);
+    EXPECT_EQ(stackSize(), stacked) << "the screen the step waits on stays";
+    EXPECT_FALSE(hostWasAsked("exit()"));
+    main->finishGuide();
+    engine::KeypadDispatcher::current().backKey();
+    run(0);
+    EXPECT_EQ(stackSize(), stacked - 1);
+}
+
 TEST_F(MainSceneTest, TopBarShowsTheFiguresWithTheirThresholds) {
     struct Case {
         int silver, crystal;
@@ -538,10 +555,11 @@ TEST_F(MainSceneTest, ThePayButtonOpensTheRechargeOnceAndThenStaysLockedUntilIts
 
 TEST_F(MainSceneTest, TheStageScreensSeeTheTutorialsWaitingIndexThroughTheirHub) {
     showHub();
-    GXFightHub& hub = *main;
-    EXPECT_EQ(hub.guideWaitingIndex(), -1) << "no step waits before the tutorial starts";
+    EXPECT_EQ(&GXGuideHub::current(), static_cast<GXGuideHub*>(main));
+    EXPECT_EQ(GXGuideHub::current().guideWaitingIndex(), -1) << "no step waits before the tutorial starts";
+    main->showGuide();
     main->guideWatingIndex(1);
-    EXPECT_EQ(GXFightHub::current().guideWaitingIndex(), 1);
+    EXPECT_EQ(GXGuideHub::current().guideWaitingIndex(), 1);
 }
 
 TEST_F(MainSceneTest, DestroyForgetsTheInstanceAndItsObservers) {
@@ -735,6 +753,24 @@ TEST_F(MainSceneTest, ATabScreenLeftWhileItsRequestIsOutIgnoresTheLateAnswer) {
     EXPECT_TRUE(arena->isClosed());
     run(1.5);
     EXPECT_TRUE(frameworktest::alertsOnScreen().empty()) << "the answer's message over the home tab";
+}
+
+TEST_F(MainSceneTest, EveryTabShowsItsOwnScreen) {
+    showHubAfterLogin();
+    const std::pair<int, const char*> tabs[] = {
+        {GXMainScene::kCardTab, "GXCardLayer"},   {GXMainScene::kFightTab, "GXFightLayer"},
+        {GXMainScene::kArenaTab, "GXArenaLayer"}, {GXMainScene::kRankTab, "GXSignRankListLayer"},
+        {GXMainScene::kShopTab, "GXMall"},        {GXMainScene::kHomeTab, "GXHomeLayer"},
+    };
+    for (const auto& [tab, screen] : tabs) {
+        tapTab(tab);
+        run(0.5);
+        const auto& shown = main->getContentRoot()->getChildren();
+        ASSERT_EQ(shown.size(), 1u) << screen;
+        auto* layer = dynamic_cast<GXBaseLayer*>(shown[0].get());
+        ASSERT_TRUE(layer) << screen;
+        EXPECT_STREQ(layer->kind(), screen);
+    }
 }
 
 }  // namespace

@@ -144,6 +144,27 @@ TEST_F(RegisterTest, TheNicknameArrivesWholeAndTheMainSceneIsLeftAlone) {
     GXMainScene* main = GXMainScene::sharedInstance();
     EXPECT_EQ(main->getParent(), director->getRunningScene());
     EXPECT_EQ(main->getCurrentTab(), GXMainScene::kFightTab);
+    ASSERT_NE(main->getLeadLayer(), nullptr) << "a new player is led through the tutorial";
+    EXPECT_EQ(main->getLeadLayer()->getParent(), main);
+    EXPECT_EQ(main->getLeadLayer()->getGuideLayer(), main->getContentRoot()->getChildByTag(102))
+        << "the stage screen handles the first step";
+}
+
+TEST_F(RegisterTest, APlayerWhoKnowsTheGameGetsNoTutorial) {
+    server->answer(frameworktest::url("login/createrole"),
+                   HttpReply::ok(R"({"ok":1,"token":"new-token","userdata":{"no_guid":1}})"));
+    tapHero(3);
+    tapConfirm(choice);
+    run(0.1);
+    ASSERT_NE(nicknameScreen(), nullptr);
+    nicknameScreen()->startInput();
+    engine::ImeDispatcher::shared().insertText("星矢");
+    tapConfirm(nicknameScreen());
+    run(0.2);
+    ASSERT_TRUE(GXMainScene::hasSharedInstance());
+    GXMainScene* main = GXMainScene::sharedInstance();
+    EXPECT_EQ(main->getCurrentTab(), GXMainScene::kFightTab);
+    EXPECT_EQ(main->getLeadLayer(), nullptr);
 }
 
 }  // namespace

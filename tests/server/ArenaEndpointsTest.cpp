@@ -284,7 +284,7 @@ TEST(ArenaLadderStore, AStoredLadderComesBackWithItsRanksAndStandings)
         auto store = EventStore::open(path, error);
         return store && engine.attachStore(std::move(store), error);
     };
-    nlohmann::json before;
+    nlohmann::json before, signsBefore;
     {
         EventEngine engine{game.clock, 7, [](int, nlohmann::json) {}};
         ArenaLadder* ladder = nullptr;
@@ -294,8 +294,10 @@ TEST(ArenaLadderStore, AStoredLadderComesBackWithItsRanksAndStandings)
         ASSERT_EQ(ladder->check(1001, 147, 0).kind, ArenaLadder::Check::Kind::Moved);
         ladder->setCooldown(1001, 100);
         ladder->settle();
+        ladder->creditWarWin(3);
         before = ladder->record(1001);
         EXPECT_EQ(before["award_no"], 147);
+        signsBefore = ladder->signRanking();
     }
     {
         EventEngine engine{game.clock, 7, [](int, nlohmann::json) {}};
@@ -304,6 +306,7 @@ TEST(ArenaLadderStore, AStoredLadderComesBackWithItsRanksAndStandings)
         ASSERT_TRUE(open(engine, ladder, error)) << error;
         EXPECT_EQ(ladder->record(1001), before);
         EXPECT_EQ(ladder->listAround(1001)[8]["nickname"], "小明");
+        EXPECT_EQ(ladder->signRanking(), signsBefore) << "with the war's score";
     }
     {
         std::string error;

@@ -20,7 +20,7 @@ TEST(StageFights, TheTutorialAreaAdvancesAndItsLastStageGivesTheBigBear)
         int part1;
         int part1Sub;
     };
-    for (const Step& step : {Step{101, 0, 1}, Step{102, 0, 2}, Step{103, 1, 0}}) {
+    for (const Step& step : {Step{101, 0, 1}, Step{102, 0, 2}, Step{103, 0, 3}, Step{104, 1, 0}}) {
         const auto outcome = f.fights.fight(f.player, step.stage);
         ASSERT_EQ(outcome.ok, 1) << outcome.msg;
         ASSERT_TRUE(outcome.won) << step.stage;
@@ -28,13 +28,14 @@ TEST(StageFights, TheTutorialAreaAdvancesAndItsLastStageGivesTheBigBear)
         EXPECT_EQ(f.player.part1, step.part1) << step.stage;
         EXPECT_EQ(f.player.part1Sub, step.part1Sub) << step.stage;
         EXPECT_EQ(outcome.awardCards.size(), step.stage == 103 ? 1u : 0u);
-        // 40 + 50 experience stay inside level 1; the third win passes 100.
+        // 40 + 50 experience stay inside level 1; the third win passes 100, the fourth stays
+        // inside level 2.
         EXPECT_EQ(outcome.levelup.is_null(), step.stage != 103) << step.stage;
     }
-    // 120 - 2 - 2 - 3, then the level-up adds 10 up to the ceiling.
-    EXPECT_EQ(f.player.ap.at(f.game.clock.nowSeconds()).value, ActionPoints::kCeiling);
+    // 120 - 2 - 2 - 3, then the level-up adds 10 up to the ceiling, and the last stage costs 2.
+    EXPECT_EQ(f.player.ap.at(f.game.clock.nowSeconds()).value, ActionPoints::kCeiling - 2);
     EXPECT_EQ(f.player.level, 2);
-    EXPECT_EQ(f.player.money1, money + 200 + 250 + 400);
+    EXPECT_EQ(f.player.money1, money + 200 + 250 + 400 + 300);
     const OwnedCard& bear = f.player.cards.back();
     EXPECT_EQ(bear.type, kHero);
     EXPECT_EQ(bear.cid, Catalogue::kBigBearHero);
@@ -116,4 +117,22 @@ TEST(StageFights, TheWorldSeedDecidesTheFights)
     };
     EXPECT_EQ(firstFight(5), firstFight(5));
     EXPECT_NE(firstFight(5), firstFight(6));
+}
+
+// The tutorial has no way round a lost fight: its three story fights, the dungeon and the
+// area's last stage must be won by the starting line-up whatever the seed.
+TEST(StageFights, TheStartingLineupWinsEveryFightOfTheTutorial)
+{
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        test::Game game;
+        World world(game.catalogue, game.clock, 10, seed);
+        Player& player = *world.createRole("p1", "d1", "小明", int(seed % 12) + 1).player;
+        StageFights fights(world);
+        const int dungeon = game.catalogue.dungeons().at(0).stage.id;
+        for (int stage : {101, 102, 103, dungeon, 104}) {
+            const auto outcome = fights.fight(player, stage);
+            ASSERT_EQ(outcome.ok, 1) << "seed " << seed << " stage " << stage << ": " << outcome.msg;
+            EXPECT_TRUE(outcome.won) << "seed " << seed << " stage " << stage;
+        }
+    }
 }

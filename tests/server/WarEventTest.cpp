@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ArenaLadder.h"
 #include "Catalogue.h"
 #include "Clock.h"
 #include "EventEngine.h"
@@ -321,6 +322,31 @@ TEST_F(WarPaths, AnAttackIsAFightAndItsCooldownIsBoughtAwayForCrystals)
     EXPECT_TRUE(bought["data"].contains("award_info"));
     EXPECT_EQ(bought["userdata"]["v_money2"], 80);
     EXPECT_EQ(post("fight/sywar_fight")["ok"], 1);
+}
+
+TEST_F(WarPaths, AWonAttackScoresForThePlayersSignInTheTwelveSignsRanking)
+{
+    ArenaLadder signs(events.context(), game.world.catalogue());
+    addWarEndpoints(game.server, events, Wars{nullptr, sanctuary, &signs});
+    const auto scoreOf = [&](int sign) {
+        for (const auto& row : signs.signRanking())
+            if (row["sign"] == sign) return row["score"].get<int>();
+        return -1;
+    };
+    const int sign = player().sign;
+    // Seasoned heroes win some of their attacks, and lose some.
+    for (OwnedCard& card : player().cards) card.level = 30;
+    int wins = 0;
+    for (int attack = 0; attack < 8; ++attack) {
+        sanctuary->clearCooldown(player().uid);
+        const int before = scoreOf(sign);
+        const auto fought = post("fight/sywar_fight");
+        ASSERT_EQ(fought["ok"], 1) << fought.dump();
+        const bool won = fought["fight"]["c"]["V"] == 1;
+        wins += won;
+        EXPECT_EQ(scoreOf(sign) - before, won ? ArenaLadder::kWarWinScore : 0);
+    }
+    EXPECT_GT(wins, 0);
 }
 
 TEST_F(WarPaths, TheUserRecordNamesTheWarOfTheHomeEntry)

@@ -51,8 +51,9 @@ TEST(Catalogue, EveryCardStaysInsideTheContentRangesWithCidEqualToIco)
         EXPECT_EQ(gold->sort, Catalogue::kGoldSort);
         EXPECT_EQ(gold->name, Catalogue::kSignNames[sign - 1]);
     }
+    EXPECT_EQ(catalogue.storyAreas().at(0).name, "银河擂台赛-天马篇（开篇）");
     const auto& tutorial = catalogue.storyAreas().at(0).stages;
-    ASSERT_EQ(tutorial.size(), 3u);
+    ASSERT_EQ(tutorial.size(), 4u) << "the area must not close itself after the bear's stage";
     EXPECT_EQ(tutorial[0].name, "出发吧，少年！");
     EXPECT_EQ(tutorial[2].name, "小boss！对战大熊座！");
     EXPECT_EQ(catalogue.find(tutorial[2].awardKind, tutorial[2].awardCid)->name, "大熊座");
