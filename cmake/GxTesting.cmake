@@ -1,6 +1,3 @@
-# gx_add_test(NAME name LABEL unit|threaded|e2e SOURCES ... LIBS ... [OWN_PCH])
-# OWN_PCH: the suite's libraries bring preprocessor flags of their own (SDL's feature macros),
-# so it compiles the common header for itself instead of reusing the shared one.
 # One GoogleTest binary per suite; every test case becomes a ctest entry carrying the label,
 # so trees can pick what they run: the thread-sanitizer tree runs only "threaded".
 include(GoogleTest)
@@ -12,7 +9,12 @@ add_library(gx_test_flags INTERFACE)
 target_compile_options(gx_test_flags INTERFACE -O0)
 target_link_libraries(gx_test_flags INTERFACE gx_build_flags GTest::gtest GTest::gmock
   nlohmann_json::nlohmann_json)
+set(GX_TEST_PCH_HEADERS
+  <gtest/gtest.h> <nlohmann/json.hpp>
+  <algorithm> <atomic> <chrono> <filesystem> <fstream> <functional> <map> <memory>
+  <optional> <regex> <set> <sstream> <string> <thread> <vector>)
 
+# The target that carries the shared header (called once, before the suites are added).
 function(gx_add_test_precompiled_header)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/gx_test_pch.cpp)
   # An executable like the suites, so that the header is compiled for the same kind of code.
@@ -21,11 +23,10 @@ function(gx_add_test_precompiled_header)
   target_link_libraries(gx_test_pch PRIVATE gx_test_flags)
   target_precompile_headers(gx_test_pch PRIVATE ${GX_TEST_PCH_HEADERS})
 endfunction()
-set(GX_TEST_PCH_HEADERS
-  <gtest/gtest.h> <nlohmann/json.hpp>
-  <algorithm> <atomic> <chrono> <filesystem> <fstream> <functional> <map> <memory>
-  <optional> <regex> <set> <sstream> <string> <thread> <vector>)
 
+# gx_add_test(NAME name LABEL unit|screen|threaded|e2e SOURCES ... LIBS ... [OWN_PCH])
+# OWN_PCH: the suite's libraries bring preprocessor flags of their own (SDL's feature macros),
+# so it compiles the common header for itself instead of reusing the shared one.
 function(gx_add_test)
   cmake_parse_arguments(T "OWN_PCH" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
