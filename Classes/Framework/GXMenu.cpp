@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/base/Array.h"
-#include "engine/scroll/ScrollView.h"
 
 GXMenu* GXMenu::create() { return engine::createAutoreleased<GXMenu>(std::vector<engine::MenuItem*>{}); }
 
@@ -25,17 +24,8 @@ bool GXMenu::init(const std::vector<engine::MenuItem*>& items) {
     return true;
 }
 
-bool GXMenu::insideEnclosingViews(engine::Point location) const {
-    for (const engine::Node* node = getParent(); node; node = node->getParent()) {
-        const auto* view = dynamic_cast<const engine::ScrollView*>(node);
-        if (view && !view->getViewRect().containsPoint(location)) return false;
-    }
-    return true;
-}
-
 bool GXMenu::onTouchBegan(engine::Touch* touch) {
     moved_ = false;
-    if (!insideEnclosingViews(touch->getLocation())) return false;
     return Menu::onTouchBegan(touch);
 }
 

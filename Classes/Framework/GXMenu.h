@@ -28,6 +28,5 @@ public:
 
 private:
     void noteDistance(engine::Touch* touch);
-    bool insideEnclosingViews(engine::Point location) const;
     bool moved_ = false;
 };

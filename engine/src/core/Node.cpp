@@ -135,6 +135,13 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
+bool Node::isShownByAncestorsAt(Point world) const {
+    for (const Node* n = parent_; n; n = n->parent_) {
+        if (n->clipsChildrenAt(world)) return false;
+    }
+    return true;
+}
+
 uint8_t Node::getDisplayedOpacity() const {
     uint8_t shown = opacity_;
     for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_) shown = multiply(shown, p->opacity_);

@@ -66,7 +66,7 @@ MenuItem* Menu::itemAt(Point world) const {
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (tracking_ || !enabled_ || !isVisibleInTree()) return false;
+    if (tracking_ || !enabled_ || !isVisibleInTree() || !isShownByAncestorsAt(touch->getLocation())) return false;
     MenuItem* item = itemAt(touch->getLocation());
     if (!item) return false;
     selectedItem_ = item;

@@ -70,7 +70,8 @@ bool Control::isTouchInside(Touch* touch) const {
 }
 
 bool Control::canClaim(Touch* touch) const {
-    return isRunning() && enabled_ && isVisibleInTree() && isTouchInside(touch);
+    return isRunning() && enabled_ && isVisibleInTree() && isTouchInside(touch) &&
+           isShownByAncestorsAt(touch->getLocation());
 }
 
 void Control::onEnter() {

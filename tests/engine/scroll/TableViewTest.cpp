@@ -269,6 +269,28 @@ TEST_F(Tables, AButtonInsideAScrolledCellFiresAtItsOnScreenPlace) {
     EXPECT_EQ(rows.take(), (std::vector<std::string>{"highlight 6", "unhighlight 6", "touched 6"}));
 }
 
+TEST_F(Tables, AButtonOfACellTakesNoTouchWhereTheViewClipsItAway) {
+    Rows rows(10);
+    TableView* t = table(rows);
+    int fired = -1;
+    // Row 0 at the top of the view (its cell at world y 420..500): a 100 × 40 button half above.
+    auto* cell = t->cellAtIndex(0);
+    ASSERT_NE(cell, nullptr);
+    Sprite* look = Sprite::create();
+    look->setContentSize({100, 40});
+    auto* item = MenuItemSprite::create(look, look, [&fired, cell](Ref*) { fired = cell->getIdx(); });
+    item->setPosition(200, 80);  // world 480..520: the view ends at 500
+    Menu* menu = Menu::create({item});
+    menu->setPosition(0, 0);
+    menu->setHandlerPriority(1);
+    cell->addChild(menu);
+    director->tick(0);
+    touches().tap({300, 510});
+    EXPECT_EQ(fired, -1) << "above the view, where the button is not shown";
+    touches().tap({300, 490});
+    EXPECT_EQ(fired, 0);
+}
+
 TEST_F(Tables, AReleasedFlingGlidesAndSettlesWithinBounds) {
     Rows rows(50);  // 4000 tall
     TableView* t = table(rows);

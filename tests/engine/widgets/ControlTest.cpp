@@ -7,6 +7,7 @@
 #include "../textures/PictureFixtures.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/label/Label.h"
+#include "engine/scroll/ScrollView.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/ControlSlider.h"
@@ -106,6 +107,20 @@ TEST_F(Controls, AButtonClaimsAndSwallowsOnlyWhileEnabledAndVisible) {
     touches().tap({320, 400});
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(panel->getChildrenCount(), 0u);
+}
+
+TEST_F(Controls, AButtonScrolledOutOfItsViewTakesNoTouchThere) {
+    // A view showing 200..300 (world y); the button, 52 high at y 400, half inside once moved.
+    ScrollView* view = ScrollView::create({640, 100});
+    view->setPosition(0, 200);
+    scene->addChild(view);
+    ControlButton* b = button(view->getContainer());
+    b->setPosition(320, 90);  // world 264..316: the top 16 points lie above the view
+    director->tick(0);
+    touches().tap({320, 310});
+    EXPECT_EQ(clicks, 0) << "the clipped part";
+    touches().tap({320, 280});
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Controls, ButtonBackgroundsPerStateAndARuntimeReplacement) {

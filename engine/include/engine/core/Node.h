@@ -133,6 +133,11 @@ public:
     bool isVisible() const { return visible_; }
     // The node and every ancestor are visible.
     bool isVisibleInTree() const;
+    // No ancestor clips this point (world coordinates) away: a button scrolled out of its list's
+    // view is not shown there and takes no touch there.
+    bool isShownByAncestorsAt(Point world) const;
+    // Whether this node cuts the point (world coordinates) out of what its children show.
+    virtual bool clipsChildrenAt(Point /*world*/) const { return false; }
 
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
     uint8_t getOpacity() const { return opacity_; }

@@ -64,6 +64,8 @@ public:
     Point maxContainerOffset() const;
     // The view rectangle in design space (what the finger has to land in).
     Rect getViewRect() const;
+    // The view clips its content: what lies outside it is not shown.
+    bool clipsChildrenAt(Point world) const override { return !getViewRect().containsPoint(world); }
 
     void setBounceable(bool bounce) { bounceable_ = bounce; }
     bool isBounceable() const { return bounceable_; }
